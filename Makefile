@@ -1,0 +1,40 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+BUILD  := build
+PRESET := dev
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps configure build test run bench asan screenshot clean
+
+all: build
+
+deps:
+	@./scripts/deps.sh
+
+configure: deps
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then cmake --preset $(PRESET); fi
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	./$(BUILD)/prise-par-pli
+
+bench: deps
+	cmake --preset release
+	cmake --build build-release -j $(JOBS) --target ppp-bench
+	./build-release/bench/ppp-bench
+
+asan: deps
+	cmake --preset asan
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+screenshot: build
+	PPP_SCREENSHOT_TOOLS=1 ./scripts/deps.sh
+	./scripts/screenshot.sh $(BUILD)/prise-par-pli docs/window.png
+
+clean:
+	rm -rf $(BUILD) build-release build-asan

@@ -1,0 +1,134 @@
+#include "Ppp.hpp"
+
+namespace {
+constexpr char16_t kCarriageReturn = 13;
+}
+
+TForm1::TForm1(ErrorSink sink)
+    : vcl::Form("Form1"),
+      Panel1(this, this, "Panel1", 9, u""),
+      Label1(this, &Panel1, "Label1", u"Développé :"),
+      de(this, &Panel1, "de", u"?"),
+      ce1(this, this, "ce1", 0, u"ce1"),
+      ci1(this, this, "ci1", 1, u"ci1"),
+      ci2(this, this, "ci2", 2, u"ci2"),
+      ce2(this, this, "ce2", 3, u"ce2"),
+      ep(this, this, "ep", 4, u"ep"),
+      ray(this, this, "ray", 5, u"ray"),
+      ang(this, this, "ang", 6, u"ang"),
+      hi(this, this, "hi", 7, u"hi"),
+      he(this, this, "he", 8, u"he"),
+      GroupBox1(this, this, "GroupBox1", 10, u"&Fibre neutre"),
+      r1(this, &GroupBox1, "r1", 0, u"1/2 épaisseur", true),
+      r2(this, &GroupBox1, "r2", 1, u"1/3 épaisseur", false),
+      fields_{&ce1, &ci1, &ci2, &ce2, &ep, &ray, &ang, &hi, &he} {
+    onError = std::move(sink);
+
+    // Event bindings of the form description.
+    ce1.OnChange = [this](vcl::Control* s) { ce1Change(s); };
+    ci1.OnChange = [this](vcl::Control* s) { ci1Change(s); };
+    ci2.OnChange = [this](vcl::Control* s) { ci2Change(s); };
+    ce2.OnChange = [this](vcl::Control* s) { ce2Change(s); };
+    ep.OnChange = [this](vcl::Control* s) { epChange(s); };
+    ray.OnChange = [this](vcl::Control* s) { rayChange(s); };
+    ang.OnChange = [this](vcl::Control* s) { angChange(s); };
+    hi.OnChange = [this](vcl::Control* s) { hiChange(s); };
+    he.OnChange = [this](vcl::Control* s) { heChange(s); };
+    ce1.OnKeyPress = [this](vcl::Control* s, char16_t& k) { ce1KeyPress(s, k); };
+    ci1.OnKeyPress = [this](vcl::Control* s, char16_t& k) { ci1KeyPress(s, k); };
+    ci2.OnKeyPress = [this](vcl::Control* s, char16_t& k) { ci2KeyPress(s, k); };
+    ce2.OnKeyPress = [this](vcl::Control* s, char16_t& k) { ce2KeyPress(s, k); };
+    ep.OnKeyPress = [this](vcl::Control* s, char16_t& k) { epKeyPress(s, k); };
+    ray.OnKeyPress = [this](vcl::Control* s, char16_t& k) { rayKeyPress(s, k); };
+    ang.OnKeyPress = [this](vcl::Control* s, char16_t& k) { angKeyPress(s, k); };
+    hi.OnKeyPress = [this](vcl::Control* s, char16_t& k) { hiKeyPress(s, k); };
+    he.OnKeyPress = [this](vcl::Control* s, char16_t& k) { heKeyPress(s, k); };
+    r1.OnKeyPress = [this](vcl::Control* s, char16_t& k) { r1KeyPress(s, k); };
+    r2.OnKeyPress = [this](vcl::Control* s, char16_t& k) { r2KeyPress(s, k); };
+    r1.OnClick = [this](vcl::Control* s) { r1Click(s); };
+    r2.OnClick = [this](vcl::Control* s) { r2Click(s); };
+
+    focusChanged(&ep);  // ActiveControl of the form description
+    dispatch([this] { FormCreate(this); });
+}
+
+void TForm1::FormCreate(vcl::Control*) {
+    w.f = 2.0;
+    ce1.setText(u"0");
+    ci1.setText(u"0");
+    ci2.setText(u"0");
+    ce2.setText(u"0");
+    ep.setText(u"2");
+    ray.setText(u"2");
+    ang.setText(u"90");
+    hi.setText(u"0");
+    he.setText(u"0");
+}
+
+void TForm1::epChange(vcl::Control*) {
+    ++stats.calls;
+    ++stats.depth;
+    if (stats.depth > stats.maxDepth) stats.maxDepth = stats.depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{stats.depth};
+    ppp::recalculate(w, *this);
+}
+
+void TForm1::ce1Change(vcl::Control* Sender) { epChange(Sender); }
+void TForm1::ci1Change(vcl::Control* Sender) { epChange(Sender); }
+void TForm1::ci2Change(vcl::Control* Sender) { epChange(Sender); }
+void TForm1::ce2Change(vcl::Control* Sender) { epChange(Sender); }
+void TForm1::rayChange(vcl::Control* Sender) { epChange(Sender); }
+void TForm1::angChange(vcl::Control* Sender) { epChange(Sender); }
+void TForm1::hiChange(vcl::Control* Sender) { epChange(Sender); }
+void TForm1::heChange(vcl::Control* Sender) { epChange(Sender); }
+
+void TForm1::fibreClick() {
+    w.f = r1.checked() ? 2.0 : 3.0;
+    epChange(nullptr);
+}
+void TForm1::r1Click(vcl::Control*) { fibreClick(); }
+void TForm1::r2Click(vcl::Control*) { fibreClick(); }
+
+void TForm1::enterMovesOn(char16_t& Key) {
+    if (Key != kCarriageReturn) return;
+    Key = 0;
+    post([this] { selectNext(true); });
+}
+void TForm1::ce1KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::ci1KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::ci2KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::ce2KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::epKeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::rayKeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::angKeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::hiKeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::heKeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::r1KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+void TForm1::r2KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
+
+vcl::Control* TForm1::findControl(std::string_view name) {
+    for (vcl::Control* c : std::initializer_list<vcl::Control*>{
+             &ce1, &ci1, &ci2, &ce2, &ep, &ray, &ang, &hi, &he, &de, &r1, &r2, &Panel1, &Label1, &GroupBox1})
+        if (c->name() == name) return c;
+    return nullptr;
+}
+
+std::u16string_view TForm1::fieldText(ppp::Field f) const {
+    return field(f).text();
+}
+
+bool TForm1::activeField(ppp::Field& f) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (ActiveControl() == fields_[i]) {
+            f = static_cast<ppp::Field>(i);
+            return true;
+        }
+    return false;
+}
+
+void TForm1::setFieldText(ppp::Field f, std::u16string_view text) { field(f).setText(text); }
+
+void TForm1::setReadout(std::u16string_view text) { de.setCaption(text); }
