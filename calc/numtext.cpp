@@ -346,11 +346,15 @@ void toDigits(std::uint64_t n, unsigned char (&d)[18]) {
 constexpr double kExponentFormFrom = 0x1p119;
 constexpr double kTiny = 1e-9;  // below this, the fixed form shows zero
 
-void padTo(std::string& s, std::size_t width) {
-    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+// Right-aligns the n characters at out in 8 columns; returns the new length.
+std::size_t padTo8(char* out, std::size_t n) {
+    if (n >= 8) return n;
+    std::memmove(out + (8 - n), out, n);
+    std::memset(out, ' ', 8 - n);
+    return 8;
 }
 
-std::string exponentForm(double v) {
+std::size_t exponentForm(double v, char* out) {
     Digits dg = digits18(v);
     unsigned char d[18];
     toDigits(dg.n, d);
@@ -362,32 +366,29 @@ std::string exponentForm(double v) {
             ++x;
         }
     }
-    char buf[11];
-    buf[0] = ' ';
-    buf[1] = static_cast<char>('0' + d[0]);
-    buf[2] = '.';
-    buf[3] = static_cast<char>('0' + d[1]);
-    buf[4] = 'E';
-    buf[5] = x < 0 ? '-' : '+';
+    out[0] = ' ';
+    out[1] = static_cast<char>('0' + d[0]);
+    out[2] = '.';
+    out[3] = static_cast<char>('0' + d[1]);
+    out[4] = 'E';
+    out[5] = x < 0 ? '-' : '+';
     int ax = x < 0 ? -x : x;
     for (int i = 9; i >= 6; --i) {
-        buf[i] = static_cast<char>('0' + ax % 10);
+        out[i] = static_cast<char>('0' + ax % 10);
         ax /= 10;
     }
-    return std::string(buf, 10);
+    return 10;
 }
 
-std::string fixedForm(double v) {
+std::size_t fixedForm(double v, char* out) {
     const bool negative = v < 0;
     const double a = negative ? -v : v;
-    std::string out;
-    out.reserve(16);
-    if (negative) out.push_back('-');
+    std::size_t n = 0;
+    if (negative) out[n++] = '-';
 
     if (a < kTiny) {  // the first significant digit lies far below the hundredths
-        out += "0.00";
-        padTo(out, 8);
-        return out;
+        std::memcpy(out + n, "0.00", 4);
+        return padTo8(out, n + 4);
     }
 
     Digits dg = digits18(a);
@@ -411,29 +412,38 @@ std::string fixedForm(double v) {
 
     auto digit = [&](int i) { return static_cast<char>('0' + (i >= 0 && i <= 17 ? d[i] : 0)); };
     if (x < 0) {
-        out.push_back('0');
+        out[n++] = '0';
     } else {
-        for (int i = 0; i <= x; ++i) out.push_back(digit(i));
+        for (int i = 0; i <= x; ++i) out[n++] = digit(i);
     }
-    out.push_back('.');
-    out.push_back(digit(x + 1));
-    out.push_back(digit(x + 2));
-    padTo(out, 8);
-    return out;
+    out[n++] = '.';
+    out[n++] = digit(x + 1);
+    out[n++] = digit(x + 2);
+    return padTo8(out, n);
 }
 
 }  // namespace
 
+std::size_t StrTo(double value, char* out) {
+    auto put = [out](const char (&text)[9]) {
+        std::memcpy(out, text, 8);
+        return std::size_t{8};
+    };
+    if (std::isnan(value)) return put("     Nan");
+    if (std::isinf(value)) return put(value > 0 ? "    +Inf" : "    -Inf");
+    if (value >= kExponentFormFrom) return exponentForm(value, out);
+    return fixedForm(value, out);
+}
+
 std::string Str(double value) {
-    if (std::isnan(value)) return "     Nan";
-    if (std::isinf(value)) return value > 0 ? "    +Inf" : "    -Inf";
-    if (value >= kExponentFormFrom) return exponentForm(value);
-    return fixedForm(value);
+    char buf[kStrMax];
+    return std::string(buf, StrTo(value, buf));
 }
 
 std::u16string StrU16(double value) {
-    std::string s = Str(value);
-    return std::u16string(s.begin(), s.end());
+    char buf[kStrMax];
+    std::size_t n = StrTo(value, buf);
+    return std::u16string(buf, buf + n);
 }
 
 }  // namespace ppp

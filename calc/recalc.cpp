@@ -19,9 +19,19 @@ void read(WorkingValues& w, const FieldWindow& window, Field field, double& targ
     target = store(v);
 }
 
-void show(FieldWindow& window, Field field, double value) {
-    window.setFieldText(field, StrU16(value));
-}
+// Str(value:8:2), widened to UTF-16 in a buffer of the caller's.
+struct Text {
+    char16_t units[kStrMax];
+    std::size_t size;
+    explicit Text(double value) {
+        char narrow[kStrMax];
+        size = StrTo(value, narrow);
+        for (std::size_t i = 0; i < size; ++i) units[i] = static_cast<unsigned char>(narrow[i]);
+    }
+    std::u16string_view view() const { return {units, size}; }
+};
+
+void show(FieldWindow& window, Field field, double value) { window.setFieldText(field, Text(value).view()); }
 
 // Sine and cosine of the full angle, with the five-digit pi.
 ld sinAngle(const WorkingValues& w) { return ext::sin(div(mul(kPi5, w.rang), 180)); }
@@ -129,7 +139,7 @@ void recalculate(WorkingValues& w, FieldWindow& window) {
     }
 
     // 6. Read-out.
-    window.setReadout(StrU16(w.rde));
+    window.setReadout(Text(w.rde).view());
 }
 
 }  // namespace ppp
