@@ -129,6 +129,18 @@ void Form::selectNext(bool forward) {
     if (Control* next = findNextControl(active_, forward)) focus(next);
 }
 
+void Form::arrowKey(bool forward) {
+    auto* radio = dynamic_cast<RadioButton*>(active_);
+    if (!radio || !radio->parent()) return;
+    std::vector<RadioButton*> group;
+    for (Control* c : radio->parent()->children())
+        if (auto* r = dynamic_cast<RadioButton*>(c); r && r->visible() && r->enabled()) group.push_back(r);
+    const auto n = static_cast<std::ptrdiff_t>(group.size());
+    const std::ptrdiff_t at = std::find(group.begin(), group.end(), radio) - group.begin();
+    if (at == n) return;
+    group[static_cast<std::size_t>(((at + (forward ? 1 : -1)) % n + n) % n)]->userClick();
+}
+
 void Form::post(std::function<void()> message) {
     if (onPost) {
         onPost(std::move(message));

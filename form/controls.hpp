@@ -152,6 +152,9 @@ public:
     // through containers, visible, enabled tab stops only, wrapping.
     Control* findNextControl(Control* from, bool forward) const;
     void selectNext(bool forward);  // Tab, Shift+Tab, and the posted Enter move
+    // An arrow key: on a radio button it moves to the next (or previous) button
+    // of its group, wrapping, and clicks it; elsewhere it changes nothing here.
+    void arrowKey(bool forward);
 
     // Posts a message: it runs once the current event is finished.
     void post(std::function<void()> message);

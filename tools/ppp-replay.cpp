@@ -81,11 +81,7 @@ public:
         } else if (cmd == "tab" || cmd == "backtab") {
             form_.selectNext(cmd == "tab");
         } else if (cmd == "arrow") {
-            if (form_.ActiveControl() == &form_.r1) {
-                form_.r2.userClick();
-            } else if (form_.ActiveControl() == &form_.r2) {
-                form_.r1.userClick();
-            }
+            form_.arrowKey(true);
         } else if (cmd == "show") {
             show();
         } else {
