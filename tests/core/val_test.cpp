@@ -206,3 +206,38 @@ TEST(Val, LargeExponentsStayAccurate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random texts built from the characters that matter and a few that do not:
+// every text gives a value and a status within the text, or the overflow.
+TEST(Val, RandomTextsNeverMisbehave) {
+    const std::u16string alphabet = u"0123456789 +-.eE,x\t\u00a0\u0000\uffff\U0001F600";
+    std::uint64_t x = 0x243f6a8885a308d3ULL;
+    auto next = [&x] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
+    for (int i = 0; i < 50000; ++i) {
+        std::u16string text;
+        const std::size_t len = next() % 40;
+        for (std::size_t k = 0; k < len; ++k) {
+            if (next() % 8 == 0) {
+                text += std::u16string(next() % 6000, u'9');  // long runs of digits
+            } else {
+                text += alphabet[next() % alphabet.size()];
+            }
+        }
+        std::int32_t status = -1;
+        try {
+            long double v = ppp::Val(text, status);
+            ASSERT_GE(status, 0);
+            ASSERT_LE(static_cast<std::size_t>(status), text.size() + 1);
+            ASSERT_FALSE(std::isnan(v));
+            if (status != 0) {
+                ASSERT_GE(v, 0) << "a failure delivers the digits without their sign";
+            }
+        } catch (const ppp::FloatError& e) {
+            ASSERT_EQ(e.fault(), ppp::FloatFault::Overflow);
+        }
+    }
+}
+
+}  // namespace
