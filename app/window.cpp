@@ -1,0 +1,431 @@
+#include "window.hpp"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPalette>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <exception>
+#include <utility>
+
+#include "drawing.hpp"
+
+namespace ppp::ui {
+
+// ---------------------------------------------------------------------------
+// Title and error box
+
+QString applicationTitle(const QString& executablePath) {
+    QString name = QFileInfo(executablePath).fileName();
+    name = name.left(name.indexOf(QLatin1Char('.')));  // no "." keeps the whole name
+    if (name.size() > 1) name = name.front() + name.mid(1).toLower();
+    return name;
+}
+
+QString applicationTitle() { return applicationTitle(QCoreApplication::applicationFilePath()); }
+
+void showErrorBox(QWidget* parent, const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), QString::fromStdString(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    // The owner gets the focus back, to the control that had it, whether or
+    // not a window manager sees to it.
+    if (parent && parent->isVisible()) parent->activateWindow();
+}
+
+namespace {
+
+// Colours of the classic window scheme the picture is drawn for.
+const QColor kButtonFace(192, 192, 192);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kRed(255, 0, 0);
+const QColor kHighlight(0, 0, 128);
+
+// The form's "System" font was a bold bitmap sans serif; a bold scalable sans
+// stands in for it. Times New Roman is served by its metric-compatible
+// Liberation Serif where it is not installed. Sizes are in pixels.
+QFont systemFont(int pixels) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    return f;
+}
+
+QFont timesFont(int pixels) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+    f.setStyleHint(QFont::Serif);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// The character a key event types, as the form's OnKeyPress sees it: Enter is
+// carriage return; keys that type nothing, and Alt combinations (menu keys),
+// give 0.
+char16_t characterOf(const QKeyEvent& e) {
+    if (e.modifiers() & Qt::AltModifier) return 0;
+    if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) return 13;
+    const QString text = e.text();
+    return text.size() == 1 ? text.front().unicode() : 0;
+}
+
+struct FieldInfo {
+    const char16_t* name;
+    const char16_t* description;
+    QRect geometry;
+    int fontPixels;  // 0: the form's font
+};
+
+// In the order of ppp::Field.
+const FieldInfo kFields[kFieldCount] = {
+    {u"Cote extérieure de l'aile inclinée",
+     u"Longueur de l'aile inclinée mesurée à l'extérieur, jusqu'au sommet du pli", {136, 136, 57, 24}, 13},
+    {u"Cote intérieure de l'aile inclinée",
+     u"Longueur de l'aile inclinée mesurée à l'intérieur, jusqu'au sommet du pli", {232, 112, 57, 24}, 11},
+    {u"Cote intérieure de l'aile horizontale",
+     u"Longueur de l'aile horizontale mesurée à l'intérieur, jusqu'au sommet du pli", {304, 312, 57, 24}, 0},
+    {u"Cote extérieure de l'aile horizontale",
+     u"Longueur de l'aile horizontale mesurée à l'extérieur, jusqu'au sommet du pli", {296, 344, 57, 24}, 0},
+    {u"Épaisseur", u"Épaisseur de la tôle", {504, 272, 57, 24}, 0},
+    {u"Rayon intérieur", u"Rayon intérieur du pli", {288, 224, 57, 24}, 13},
+    {u"Angle entre les ailes", u"Angle entre les deux ailes, en degrés", {360, 176, 57, 24}, 0},
+    {u"Hauteur intérieure", u"Hauteur de la pièce pliée mesurée à l'intérieur de l'aile horizontale",
+     {488, 176, 57, 24}, 0},
+    {u"Hauteur extérieure", u"Hauteur de la pièce pliée mesurée à l'extérieur de l'aile horizontale",
+     {544, 136, 57, 24}, 0},
+};
+
+// A label sizes itself to its caption: its left edge and height stay, and the
+// panel clips what goes beyond its right edge.
+void fitToText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->resize(label->fontMetrics().horizontalAdvance(text), label->height());
+}
+
+QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString q(const char16_t* s) { return QString::fromUtf16(s); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Widgets that hand the user's actions to the form
+
+// Runs an event handler's work: whatever it throws is reported like a fault of
+// the form's own handlers, and never reaches Qt's event loop.
+template <class F>
+void guardedCall(vcl::Form& form, F&& work) noexcept {
+    try {
+        std::forward<F>(work)();
+    } catch (const std::exception& e) {
+        try {
+            form.reportError(e.what());
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            form.reportError("Exception inconnue");
+        } catch (...) {
+        }
+    }
+}
+
+// An entry field. Its characters go through the form's OnKeyPress before the
+// line edit sees them; its editing actions reach the form through textEdited
+// (see Window::bind).
+class FieldEdit final : public QLineEdit {
+public:
+    FieldEdit(vcl::Edit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        guardedCall(*edit_.form(), [&] {
+            const char16_t key = characterOf(*event);
+            const char16_t out = key ? edit_.keyPress(key) : key;
+            if (out == key) {
+                QLineEdit::keyPressEvent(event);
+            } else if (out != 0) {  // the handler typed another character
+                QKeyEvent replaced(event->type(), Qt::Key_unknown, Qt::NoModifier, QString(QChar(out)));
+                QLineEdit::keyPressEvent(&replaced);
+            }  // else swallowed (Enter): nothing is inserted
+        });
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        edit_.form()->focusChanged(&edit_);
+    }
+
+private:
+    vcl::Edit& edit_;
+};
+
+// A fibre button. The form decides what is checked: Qt's own toggling on a
+// click is off, the click is handed to the form, which checks the buttons
+// back through their view hook.
+class FibreButton final : public QRadioButton {
+public:
+    FibreButton(vcl::RadioButton& button, QWidget* parent) : QRadioButton(parent), button_(button) {
+        setAutoExclusive(false);
+    }
+
+protected:
+    void nextCheckState() override {}
+
+    void keyPressEvent(QKeyEvent* event) override {
+        guardedCall(*button_.form(), [&] {
+            switch (event->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                sibling(false).userClick();
+                return;
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                sibling(true).userClick();
+                return;
+            default:
+                break;
+            }
+            const char16_t key = characterOf(*event);
+            const char16_t out = key ? button_.keyPress(key) : key;
+            if (key != 0 && out == 0) return;  // swallowed (Enter)
+            if ((out == u'f' || out == u'F') && !(event->modifiers() & Qt::ControlModifier)) {
+                // The group box's accelerator works without Alt on a button.
+                auto& form = static_cast<TForm1&>(*button_.form());
+                form.focus(&form.checkedFibre());
+                return;
+            }
+            QRadioButton::keyPressEvent(event);
+        });
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        button_.form()->focusChanged(&button_);
+    }
+
+private:
+    // The next or previous radio button of the same container, wrapping.
+    vcl::RadioButton& sibling(bool forward) const {
+        std::vector<vcl::RadioButton*> group;
+        for (vcl::Control* c : button_.parent()->children())
+            if (auto* r = dynamic_cast<vcl::RadioButton*>(c)) group.push_back(r);
+        const auto n = group.size();
+        std::size_t i = 0;
+        while (group[i] != &button_) ++i;
+        return *group[forward ? (i + 1) % n : (i + n - 1) % n];
+    }
+
+    vcl::RadioButton& button_;
+};
+
+// ---------------------------------------------------------------------------
+// Window
+
+Window::Window(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
+    build();
+    bind();
+}
+
+Window::~Window() {
+    for (vcl::Edit* e : form_.fields()) e->onTextApplied = nullptr;
+    form_.de.onCaptionApplied = nullptr;
+    form_.r1.onCheckedApplied = nullptr;
+    form_.r2.onCheckedApplied = nullptr;
+    form_.onFocusRequested = nullptr;
+    form_.onPost = nullptr;
+}
+
+void Window::build() {
+    setObjectName(QString::fromStdString(form_.name()));
+    setWindowTitle(QStringLiteral("Ravelon utilitaires -Calcul de prise par pli "));
+    resize(kClientSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(0, 0), kClientSize);
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+
+    QPalette pal = palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Window, kButtonFace);
+        pal.setColor(g, QPalette::Button, kButtonFace);
+        pal.setColor(g, QPalette::WindowText, kBlack);
+        pal.setColor(g, QPalette::ButtonText, kBlack);
+        pal.setColor(g, QPalette::Base, kWhite);
+        pal.setColor(g, QPalette::Text, kBlack);
+        pal.setColor(g, QPalette::Highlight, kHighlight);
+        pal.setColor(g, QPalette::HighlightedText, kWhite);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, kButtonFace);
+    setPalette(pal);
+    setFont(systemFont(13));
+
+    image_ = new Drawing(this);
+    image_->setGeometry(0, 0, kClientSize.width(), kClientSize.height());
+
+    // The read-out panel.
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel_->setLineWidth(1);
+    panel_->setAutoFillBackground(true);
+    panel_->setGeometry(200, 392, 225, 41);
+
+    QPalette red = pal;
+    red.setColor(QPalette::WindowText, kRed);
+    auto readoutLabel = [&](const char* name, const QString& text, const QRect& geometry) {
+        auto* label = new QLabel(text, panel_);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(timesFont(21));
+        label->setPalette(red);
+        label->setGeometry(geometry);
+        return label;
+    };
+    // Both labels size themselves to their captions (Label1 is 100 pixels wide
+    // in Times New Roman proper; Liberation Serif needs two more for the colon).
+    label1_ = readoutLabel("Label1", QString(), {16, 8, 100, 23});
+    fitToText(label1_, q(form_.Label1.caption()));
+    de_ = readoutLabel("de", QString(), {120, 8, 10, 23});
+    de_->setAccessibleDescription(QStringLiteral("Longueur développée de la pièce, à plat"));
+    applyReadout(q(form_.de.caption()));
+
+    // The entry fields, in tab order.
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        vcl::Edit& edit = *form_.fields()[i];
+        const FieldInfo& info = kFields[i];
+        auto* w = new FieldEdit(edit, this);
+        w->setObjectName(QString::fromStdString(edit.name()));
+        w->setGeometry(info.geometry);
+        if (info.fontPixels) w->setFont(systemFont(info.fontPixels));
+        w->setText(q(edit.text()));
+        w->setCursorPosition(0);
+        w->setAcceptDrops(false);
+        w->setAccessibleName(q(info.name));
+        w->setAccessibleDescription(q(info.description));
+        edits_[i] = w;
+    }
+
+    // The neutral fibre.
+    group_ = new QGroupBox(q(form_.GroupBox1.caption()), this);
+    group_->setObjectName(QString::fromStdString(form_.GroupBox1.name()));
+    group_->setFocusPolicy(Qt::NoFocus);
+    group_->setAutoFillBackground(true);
+    group_->setGeometry(24, 24, 153, 73);
+    group_->installEventFilter(this);
+    auto fibre = [&](vcl::RadioButton& button, const QRect& geometry) {
+        auto* w = new FibreButton(button, group_);
+        w->setObjectName(QString::fromStdString(button.name()));
+        w->setText(q(button.caption()));
+        w->setChecked(button.checked());
+        w->setGeometry(geometry);
+        return w;
+    };
+    r1_ = fibre(form_.r1, {16, 24, 113, 17});
+    r2_ = fibre(form_.r2, {16, 40, 113, 17});
+
+    // Qt's own focus chain (accessibility tools walk it); Tab itself follows the form.
+    QWidget* previous = nullptr;
+    for (vcl::Control* c : form_.tabSequence())
+        if (QWidget* w = widgetFor(c); w && w->focusPolicy() != Qt::NoFocus) {
+            if (previous) setTabOrder(previous, w);
+            previous = w;
+        }
+
+    applyFocus(form_.ActiveControl());
+}
+
+void Window::bind() {
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        vcl::Edit& edit = *form_.fields()[i];
+        QLineEdit* w = edits_[i];
+        edit.onTextApplied = [w](const std::u16string& text) {
+            w->setText(q(text));
+            w->setCursorPosition(0);  // a written text shows from its start
+        };
+        // One notification per editing action of the user, even one that leaves
+        // the text as it was (typing "5" over a selected "5"): QLineEdit emits
+        // textEdited for every such action, and never for a program write.
+        connect(w, &QLineEdit::textEdited, this,
+                [this, &edit](const QString& text) { guarded([&] { edit.userEdit(text.toStdU16String()); }); });
+    }
+    form_.de.onCaptionApplied = [this](const std::u16string& text) { applyReadout(q(text)); };
+    for (auto [button, w] : {std::pair{&form_.r1, r1_}, std::pair{&form_.r2, r2_}}) {
+        button->onCheckedApplied = [w = w](bool checked) { w->setChecked(checked); };
+        connect(w, &QAbstractButton::clicked, this, [this, button = button] { guarded([&] { button->userClick(); }); });
+    }
+    form_.onFocusRequested = [this](vcl::Control* c) { applyFocus(c); };
+    // A posted message runs once the current event is over, from Qt's event
+    // loop (or from the loop of a modal box opened meanwhile).
+    form_.onPost = [this](std::function<void()> message) {
+        QMetaObject::invokeMethod(
+            this, [this, message = std::move(message)] { guarded([&] { form_.dispatch(message); }); },
+            Qt::QueuedConnection);
+    };
+}
+
+template <class F>
+void Window::guarded(F&& action) noexcept {
+    guardedCall(form_, std::forward<F>(action));
+}
+
+QWidget* Window::widgetFor(const vcl::Control* control) const {
+    if (control == &form_) return const_cast<Window*>(this);
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        if (control == form_.fields()[i]) return edits_[i];
+    if (control == &form_.r1) return r1_;
+    if (control == &form_.r2) return r2_;
+    if (control == &form_.de) return de_;
+    if (control == &form_.Label1) return label1_;
+    if (control == &form_.Panel1) return panel_;
+    if (control == &form_.GroupBox1) return group_;
+    return nullptr;
+}
+
+void Window::applyFocus(vcl::Control* control) {
+    QWidget* w = widgetFor(control);
+    if (!w || w == this || focusWidget() == w) return;  // no entry: nothing to select
+    w->setFocus(Qt::OtherFocusReason);
+    // Entering a field from the keyboard or by the program selects its whole
+    // text; a mouse click does not come this way.
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+}
+
+void Window::applyReadout(const QString& text) {
+    fitToText(de_, text);
+    de_->setAccessibleName(QStringLiteral("Développé : ") + text.trimmed());
+}
+
+bool Window::focusNextPrevChild(bool next) {
+    guarded([&] { form_.selectNext(next); });
+    return true;
+}
+
+void Window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    image_->setGeometry(rect());  // the picture stays at 1:1 in the top-left corner
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == group_ && event->type() == QEvent::Shortcut) {
+        // Alt+F: the focus goes to the checked fibre button, without a click.
+        guarded([&] { form_.focus(&form_.checkedFibre()); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ppp::ui

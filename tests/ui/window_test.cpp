@@ -1,0 +1,364 @@
+// The real window, offscreen: start-up, layout, typing against the headless
+// form, the keyboard order, the fibre buttons and the error boxes.
+//
+// A watchdog closes every modal box it finds and records it: a test takes the
+// boxes it expects, and a box left over fails the test (instead of hanging it).
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ppp.hpp"
+#include "window.hpp"
+
+using ppp::ui::Window;
+
+namespace {
+
+struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+};
+
+QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// The nine field texts and the read-out of a headless form.
+QStringList texts(const TForm1& form) {
+    QStringList out;
+    for (vcl::Edit* e : form.fields()) out << q(e->text());
+    out << q(form.de.caption());
+    return out;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<Window> window_;
+    QTimer watchdog_;
+    QList<Box> boxes_;  // boxes closed by the watchdog, not yet taken by the test
+
+    template <class T = QWidget>
+    T* child(const QString& name) const {
+        T* w = window_->findChild<T*>(name);
+        if (!w) qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    QLineEdit* edit(const QString& name) const { return child<QLineEdit>(name); }
+
+    // The nine field texts and the read-out, as the widgets show them.
+    QStringList shown() const {
+        QStringList out;
+        for (vcl::Edit* e : form_->fields()) out << edit(QString::fromStdString(e->name()))->text();
+        out << child<QLabel>("de")->text();
+        return out;
+    }
+    QString focused() const {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QStringLiteral("none");
+    }
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    QList<Box> takeBoxes() { return std::exchange(boxes_, {}); }
+
+    // A mouse click into a field, Ctrl+A, then the keys typed one by one.
+    void type(QLineEdit* e, const QString& keys) {
+        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, keys);
+        settle();
+    }
+    void press(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        settle();
+    }
+
+private slots:
+    void initTestCase() {
+        watchdog_.setInterval(10);
+        connect(&watchdog_, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes_ << Box{box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                    ok->click();
+                    return;
+                }
+            } else {
+                boxes_ << Box{modal->windowTitle(), QStringLiteral("<not a message box>"), QMessageBox::NoIcon, {}};
+            }
+            modal->close();
+        });
+    }
+
+    void init() {
+        form_ = std::make_unique<TForm1>();
+        window_ = std::make_unique<Window>(*form_);
+        form_->onError = [this](const std::string& text) { ppp::ui::showErrorBox(window_.get(), text); };
+        watchdog_.start();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void cleanup() {
+        // The form's active control and Qt's focus agree after every test.
+        const vcl::Control* active = form_->ActiveControl();
+        const QString activeName = active ? QString::fromStdString(active->name()) : QStringLiteral("none");
+        const QString focus = focused();
+        window_.reset();
+        form_.reset();
+        watchdog_.stop();
+        QStringList left;
+        for (const Box& b : takeBoxes()) left << b.text;
+        QVERIFY2(left.isEmpty(), qPrintable("unexpected box: " + left.join(" | ")));
+        QCOMPARE(focus, activeName);
+    }
+
+    void startUp() {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Ravelon utilitaires -Calcul de prise par pli "));
+        QCOMPARE(window_->size(), QSize(640, 461));
+        QCOMPARE(shown(), (QStringList{"    2.00", "0", "0", "    2.00", "2", "2", "90", "0", "    2.00", "    0.71"}));
+        QCOMPARE(focused(), QStringLiteral("ep"));
+        QCOMPARE(edit("ep")->selectedText(), QStringLiteral("2"));
+        QVERIFY(child<QRadioButton>("r1")->isChecked());
+        QVERIFY(!child<QRadioButton>("r2")->isChecked());
+        QCOMPARE(child<QLabel>("de")->accessibleName(), QStringLiteral("Développé : 0.71"));
+    }
+
+    // Geometry relative to the parent, parent, font; before and after a resize,
+    // which moves nothing and only stretches the picture.
+    void layout() {
+        struct Row {
+            const char* name;
+            const char* parent;
+            QRect rect;
+            int fontPixels;
+        };
+        const Row rows[] = {
+            {"Panel1", "Form1", {200, 392, 225, 41}, 0},  {"GroupBox1", "Form1", {24, 24, 153, 73}, 13},
+            {"r1", "GroupBox1", {16, 24, 113, 17}, 13},   {"r2", "GroupBox1", {16, 40, 113, 17}, 13},
+            {"ce1", "Form1", {136, 136, 57, 24}, 13},     {"ci1", "Form1", {232, 112, 57, 24}, 11},
+            {"ci2", "Form1", {304, 312, 57, 24}, 13},     {"ce2", "Form1", {296, 344, 57, 24}, 13},
+            {"ep", "Form1", {504, 272, 57, 24}, 13},      {"ray", "Form1", {288, 224, 57, 24}, 13},
+            {"ang", "Form1", {360, 176, 57, 24}, 13},     {"hi", "Form1", {488, 176, 57, 24}, 13},
+            {"he", "Form1", {544, 136, 57, 24}, 13},
+        };
+        for (QSize size : {QSize(640, 461), QSize(900, 700)}) {
+            window_->resize(size);
+            settle();
+            QCOMPARE(child("Image1")->geometry(), QRect(QPoint(0, 0), size));
+            for (const Row& row : rows) {
+                QWidget* w = child(row.name);
+                QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(row.parent));
+                QCOMPARE(w->geometry(), row.rect);
+                if (row.fontPixels) {
+                    QCOMPARE(w->font().pixelSize(), row.fontPixels);
+                    QVERIFY(w->font().bold());
+                }
+            }
+            // The read-out labels: left edge and height fixed, red Times at 21
+            // pixels, each as wide as its caption.
+            for (const char* name : {"Label1", "de"}) {
+                auto* label = child<QLabel>(name);
+                QCOMPARE(label->parentWidget()->objectName(), QStringLiteral("Panel1"));
+                QCOMPARE(label->font().pixelSize(), 21);
+                QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+                QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+                QCOMPARE(label->height(), 23);
+            }
+            QCOMPARE(child("Label1")->pos(), QPoint(16, 8));
+            QCOMPARE(child("de")->pos(), QPoint(120, 8));
+        }
+        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QStringLiteral("&Fibre neutre"));
+        QCOMPARE(child<QFrame>("Panel1")->frameStyle(), QFrame::Panel | QFrame::Raised);
+        // Each field and the read-out have a name and a description of their own.
+        QStringList names;
+        for (vcl::Edit* e : form_->fields()) {
+            QLineEdit* w = edit(QString::fromStdString(e->name()));
+            QVERIFY(!w->accessibleDescription().isEmpty());
+            names << w->accessibleName();
+        }
+        QCOMPARE(names.at(4), QStringLiteral("Épaisseur"));
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 9);
+    }
+
+    // Real keystrokes give the texts, recalculations and error reports of the
+    // headless form fed one editing action per key.
+    void typing_data() {
+        QTest::addColumn<QStringList>("steps");  // "FIELD:KEYS"
+        QTest::newRow("inner inclined") << QStringList{"ci1:50"};
+        QTest::newRow("outer inclined") << QStringList{"ce1:12.5"};
+        QTest::newRow("angle") << QStringList{"ang:45"};
+        QTest::newRow("inner height") << QStringList{"hi:-7"};
+        QTest::newRow("outer height") << QStringList{"he:30"};
+        QTest::newRow("typed over the same text") << QStringList{"ray:2"};
+        QTest::newRow("chain") << QStringList{"ci1:50", "ang:135", "ce2:100", "ci2:7"};
+        QTest::newRow("comma") << QStringList{"ep:2,5"};
+        QTest::newRow("thickness overflow") << QStringList{"ep:1e309", "ci1:3"};
+        QTest::newRow("tiny angle") << QStringList{"ci1:50", "ang:5e-324"};
+        QTest::newRow("nested fault") << QStringList{"ep:-1e5120", "hi:1e5120", "ep:2"};
+    }
+    void typing() {
+        QFETCH(QStringList, steps);
+        std::vector<std::string> reported;
+        TForm1 reference([&](const std::string& m) { reported.push_back(m); });
+        const int callsBefore = form_->stats.calls;
+        QCOMPARE(reference.stats.calls, callsBefore);
+
+        for (const QString& step : steps) {
+            const QString name = step.section(':', 0, 0);
+            const QString keys = step.section(':', 1);
+            type(edit(name), keys);
+            auto* field = dynamic_cast<vcl::Edit*>(reference.findControl(name.toStdString()));
+            QVERIFY(field);
+            reference.focus(field);
+            for (qsizetype i = 1; i <= keys.size(); ++i) field->userEdit(keys.left(i).toStdU16String());
+            reference.processMessages();
+        }
+
+        QCOMPARE(shown(), texts(reference));
+        QCOMPARE(texts(*form_), texts(reference));
+        QCOMPARE(form_->stats.calls, reference.stats.calls);
+        const QList<Box> boxes = takeBoxes();
+        QCOMPARE(boxes.size(), qsizetype(reported.size()));
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            QCOMPARE(boxes[i].text, QString::fromStdString(reported[std::size_t(i)]));
+            QCOMPARE(boxes[i].title, QStringLiteral("ppp-ui-tests"));
+            QCOMPARE(boxes[i].icon, QMessageBox::Critical);
+            QCOMPARE(boxes[i].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
+        const QString de = child<QLabel>("de")->text();
+        QCOMPARE(child<QLabel>("de")->accessibleName(), "Développé : " + de.trimmed());
+    }
+
+    // Enter and Tab walk the fields, then the checked fibre button, and wrap;
+    // Shift+Tab walks back. Keyboard entry selects a field's whole text, a
+    // mouse click does not, and Enter inserts nothing.
+    void keyboardOrder_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("order");
+        const QStringList forward{"ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he", "r1", "ce1"};
+        QTest::newRow("enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << forward;
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << forward;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << forward;
+        QTest::newRow("backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
+                                 << QStringList{"r1", "he", "hi", "ang", "ray", "ep", "ce2", "ci2", "ci1", "ce1"};
+    }
+    void keyboardOrder() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, order);
+        const QStringList before = shown();
+        QTest::mouseClick(edit("ce1"), Qt::LeftButton, {}, edit("ce1")->rect().center());
+        QCOMPARE(focused(), QStringLiteral("ce1"));
+        QVERIFY(!edit("ce1")->hasSelectedText());
+        const int calls = form_->stats.calls;
+        for (const QString& next : order) {
+            press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(focused(), next);
+            if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                QCOMPARE(e->selectedText(), e->text());
+        }
+        QCOMPARE(shown(), before);
+        QCOMPARE(form_->stats.calls, calls);
+    }
+
+    // A click runs the form's click handler once, on a change only; arrows
+    // check the other button; only the checked one is a tab stop; Alt+F, or F
+    // on a fibre button, goes to the checked one without a click.
+    void fibreButtons() {
+        auto* r1 = child<QRadioButton>("r1");
+        auto* r2 = child<QRadioButton>("r2");
+        TForm1 reference;
+        auto click = [](QRadioButton* r) { QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2)); };
+
+        int calls = form_->stats.calls;
+        click(r2);
+        reference.r2.userClick();
+        QCOMPARE(focused(), QStringLiteral("r2"));
+        QVERIFY(r2->isChecked() && !r1->isChecked());
+        QCOMPARE(shown(), texts(reference));
+        QCOMPARE(form_->stats.calls, ++calls);
+        click(r2);
+        QVERIFY(r2->isChecked());
+        QCOMPARE(form_->stats.calls, calls);
+
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("r1"));
+        QVERIFY(r1->isChecked() && !r2->isChecked());
+        QCOMPARE(form_->stats.calls, ++calls);
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("r2"));
+        QVERIFY(r2->isChecked());
+        QCOMPARE(form_->stats.calls, ++calls);
+
+        QTest::mouseClick(edit("he"), Qt::LeftButton, {}, edit("he")->rect().center());
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("r2"));
+
+        QTest::mouseClick(edit("ang"), Qt::LeftButton, {}, edit("ang")->rect().center());
+        press(Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(focused(), QStringLiteral("r2"));
+        form_->focus(&form_->r1);  // the unchecked button, by the program
+        QCOMPARE(focused(), QStringLiteral("r1"));
+        press(Qt::Key_F);
+        QCOMPARE(focused(), QStringLiteral("r2"));
+        QVERIFY(r2->isChecked() && !r1->isChecked());
+        QCOMPARE(form_->stats.calls, calls);
+        QCOMPARE(shown(), texts(reference));
+    }
+
+    // Enter pressed just before a keystroke that faults: the move is posted,
+    // the box's own event loop may run it; it happens once, and the window and
+    // the form stay in step.
+    void enterThenFault() {
+        QLineEdit* ep = edit("ep");
+        QTest::keyClick(ep, Qt::Key_Return);
+        QTest::keyClicks(ep, "1e309");  // the selected "2" is typed over
+        settle();
+        const QList<Box> boxes = takeBoxes();
+        QCOMPARE(boxes.size(), qsizetype(1));
+        QCOMPARE(boxes[0].text, QStringLiteral("Débordement en virgule flottante."));
+        QCOMPARE(ep->text(), QStringLiteral("1e309"));
+        QCOMPARE(focused(), QStringLiteral("ray"));
+        QCOMPARE(edit("ray")->selectedText(), QStringLiteral("2"));
+        type(edit("ep"), "3");
+        QCOMPARE(edit("ce1")->text(), QStringLiteral("    3.00"));
+    }
+
+    void applicationTitle_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/usr/bin/prise-par-pli" << "prise-par-pli";
+        QTest::newRow("capitals") << "/opt/PPP/Ppp1.EXE" << "Ppp1";
+        QTest::newRow("first dot") << "/x/Prise.Par.Pli" << "Prise";
+        QTest::newRow("accent") << "ÉCRAN.bin" << "Écran";
+    }
+    void applicationTitle() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ppp::ui::applicationTitle(path), title);
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
