@@ -71,6 +71,7 @@ QFont timesFont(int pixels) {
     f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
     f.setStyleHint(QFont::Serif);
     f.setPixelSize(pixels);
+    f.setBold(false);  // set, or it would take the window's bold
     return f;
 }
 
@@ -178,7 +179,8 @@ private:
 // back through their view hook.
 class FibreButton final : public QRadioButton {
 public:
-    FibreButton(vcl::RadioButton& button, QWidget* parent) : QRadioButton(parent), button_(button) {
+    FibreButton(TForm1& form, vcl::RadioButton& button, QWidget* parent)
+        : QRadioButton(parent), form_(form), button_(button) {
         setAutoExclusive(false);
     }
 
@@ -186,15 +188,15 @@ protected:
     void nextCheckState() override {}
 
     void keyPressEvent(QKeyEvent* event) override {
-        guardedCall(*button_.form(), [&] {
+        guardedCall(form_, [&] {
             switch (event->key()) {
             case Qt::Key_Up:
             case Qt::Key_Left:
-                sibling(false).userClick();
+                form_.arrowKey(false);
                 return;
             case Qt::Key_Down:
             case Qt::Key_Right:
-                sibling(true).userClick();
+                form_.arrowKey(true);
                 return;
             default:
                 break;
@@ -204,8 +206,7 @@ protected:
             if (key != 0 && out == 0) return;  // swallowed (Enter)
             if ((out == u'f' || out == u'F') && !(event->modifiers() & Qt::ControlModifier)) {
                 // The group box's accelerator works without Alt on a button.
-                auto& form = static_cast<TForm1&>(*button_.form());
-                form.focus(&form.checkedFibre());
+                form_.focus(&form_.checkedFibre());
                 return;
             }
             QRadioButton::keyPressEvent(event);
@@ -213,21 +214,11 @@ protected:
     }
     void focusInEvent(QFocusEvent* event) override {
         QRadioButton::focusInEvent(event);
-        button_.form()->focusChanged(&button_);
+        form_.focusChanged(&button_);
     }
 
 private:
-    // The next or previous radio button of the same container, wrapping.
-    vcl::RadioButton& sibling(bool forward) const {
-        std::vector<vcl::RadioButton*> group;
-        for (vcl::Control* c : button_.parent()->children())
-            if (auto* r = dynamic_cast<vcl::RadioButton*>(c)) group.push_back(r);
-        const auto n = group.size();
-        std::size_t i = 0;
-        while (group[i] != &button_) ++i;
-        return *group[forward ? (i + 1) % n : (i + n - 1) % n];
-    }
-
+    TForm1& form_;
     vcl::RadioButton& button_;
 };
 
@@ -327,7 +318,7 @@ void Window::build() {
     group_->setGeometry(24, 24, 153, 73);
     group_->installEventFilter(this);
     auto fibre = [&](vcl::RadioButton& button, const QRect& geometry) {
-        auto* w = new FibreButton(button, group_);
+        auto* w = new FibreButton(form_, button, group_);
         w->setObjectName(QString::fromStdString(button.name()));
         w->setText(q(button.caption()));
         w->setChecked(button.checked());

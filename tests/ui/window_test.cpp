@@ -179,6 +179,7 @@ private slots:
                 auto* label = child<QLabel>(name);
                 QCOMPARE(label->parentWidget()->objectName(), QStringLiteral("Panel1"));
                 QCOMPARE(label->font().pixelSize(), 21);
+                QVERIFY(!label->font().bold());
                 QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
                 QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
                 QCOMPARE(label->height(), 23);
