@@ -85,6 +85,12 @@ char16_t characterOf(const QKeyEvent& e) {
     return text.size() == 1 ? text.front().unicode() : 0;
 }
 
+// Alt with a character key (not Ctrl+Alt, which some keyboards use for
+// AltGr): a menu key or an accelerator, never text.
+bool isMenuKey(const QKeyEvent& e) {
+    return (e.modifiers() & Qt::AltModifier) && !(e.modifiers() & Qt::ControlModifier) && !e.text().isEmpty();
+}
+
 struct FieldInfo {
     const char16_t* name;
     const char16_t* description;
@@ -155,6 +161,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         guardedCall(*edit_.form(), [&] {
+            if (isMenuKey(*event)) {  // Alt+letter types nothing
+                event->ignore();
+                return;
+            }
             const char16_t key = characterOf(*event);
             const char16_t out = key ? edit_.keyPress(key) : key;
             if (out == key) {
@@ -389,7 +399,7 @@ QWidget* Window::widgetFor(const vcl::Control* control) const {
 void Window::applyFocus(vcl::Control* control) {
     QWidget* w = widgetFor(control);
     if (!w || w == this || focusWidget() == w) return;  // no entry: nothing to select
-    w->setFocus(Qt::OtherFocusReason);
+    w->setFocus(focusReason_);
     // Entering a field from the keyboard or by the program selects its whole
     // text; a mouse click does not come this way.
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
@@ -401,7 +411,9 @@ void Window::applyReadout(const QString& text) {
 }
 
 bool Window::focusNextPrevChild(bool next) {
+    const Qt::FocusReason reason = std::exchange(focusReason_, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     guarded([&] { form_.selectNext(next); });
+    focusReason_ = reason;
     return true;
 }
 
@@ -413,7 +425,9 @@ void Window::resizeEvent(QResizeEvent* event) {
 bool Window::eventFilter(QObject* watched, QEvent* event) {
     if (watched == group_ && event->type() == QEvent::Shortcut) {
         // Alt+F: the focus goes to the checked fibre button, without a click.
+        const Qt::FocusReason reason = std::exchange(focusReason_, Qt::ShortcutFocusReason);
         guarded([&] { form_.focus(&form_.checkedFibre()); });
+        focusReason_ = reason;
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -71,6 +71,10 @@ private:
     void applyReadout(const QString& text);
 
     TForm1& form_;
+    // The reason given to Qt for the form's focus requests: they come from the
+    // keyboard (Tab, the Enter move, an arrow, Alt+F) or the program, so Qt
+    // shows the focus as it does after keyboard navigation.
+    Qt::FocusReason focusReason_ = Qt::TabFocusReason;
     Drawing* image_ = nullptr;
     QFrame* panel_ = nullptr;
     QLabel* label1_ = nullptr;

@@ -285,7 +285,8 @@ private slots:
 
     // A click runs the form's click handler once, on a change only; arrows
     // check the other button; only the checked one is a tab stop; Alt+F, or F
-    // on a fibre button, goes to the checked one without a click.
+    // on a fibre button, goes to the checked one without a click; other Alt
+    // keys type nothing.
     void fibreButtons() {
         auto* r1 = child<QRadioButton>("r1");
         auto* r2 = child<QRadioButton>("r2");
@@ -317,6 +318,8 @@ private slots:
         QCOMPARE(focused(), QStringLiteral("r2"));
 
         QTest::mouseClick(edit("ang"), Qt::LeftButton, {}, edit("ang")->rect().center());
+        press(Qt::Key_G, Qt::AltModifier);  // no accelerator: nothing typed
+        QCOMPARE(edit("ang")->text(), QStringLiteral("90"));
         press(Qt::Key_F, Qt::AltModifier);
         QCOMPARE(focused(), QStringLiteral("r2"));
         form_->focus(&form_->r1);  // the unchecked button, by the program
