@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPalette>
 #include <QRadioButton>
 #include <QScreen>
@@ -68,7 +69,7 @@ QFont systemFont(int pixels) {
 
 QFont timesFont(int pixels) {
     QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+    f.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")});
     f.setStyleHint(QFont::Serif);
     f.setPixelSize(pixels);
     f.setBold(false);  // set, or it would take the window's bold
@@ -232,6 +233,34 @@ private:
     vcl::RadioButton& button_;
 };
 
+// The fibre group box, drawn as the classic etched frame with its title on
+// the top line (the style's own frame is a picture loaded from a file, a cost
+// at start-up for a plain line).
+class EtchedGroupBox final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm = fontMetrics();
+        const int top = fm.height() / 2;
+        const QRect frame = rect().adjusted(0, top, -1, -1);
+        auto etch = [&](const QColor& colour, int offset) {
+            p.setPen(colour);
+            p.drawRect(frame.adjusted(offset, offset, offset - 1, offset - 1));
+        };
+        etch(palette().color(QPalette::Dark), 0);
+        etch(palette().color(QPalette::Light), 1);
+        const QString text = title();
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+        QRect textRect = fm.boundingRect(QRect(8, 0, width() - 16, fm.height()), flags, text);
+        p.fillRect(textRect.adjusted(-2, 0, 2, 0), palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(textRect, flags, text);
+    }
+};
+
 // ---------------------------------------------------------------------------
 // Window
 
@@ -267,6 +296,8 @@ void Window::build() {
         pal.setColor(g, QPalette::ButtonText, kBlack);
         pal.setColor(g, QPalette::Base, kWhite);
         pal.setColor(g, QPalette::Text, kBlack);
+        pal.setColor(g, QPalette::Dark, QColor(128, 128, 128));
+        pal.setColor(g, QPalette::Light, kWhite);
         pal.setColor(g, QPalette::Highlight, kHighlight);
         pal.setColor(g, QPalette::HighlightedText, kWhite);
     }
@@ -321,7 +352,7 @@ void Window::build() {
     }
 
     // The neutral fibre.
-    group_ = new QGroupBox(q(form_.GroupBox1.caption()), this);
+    group_ = new EtchedGroupBox(q(form_.GroupBox1.caption()), this);
     group_->setObjectName(QString::fromStdString(form_.GroupBox1.name()));
     group_->setFocusPolicy(Qt::NoFocus);
     group_->setAutoFillBackground(true);
