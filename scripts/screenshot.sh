@@ -45,6 +45,8 @@ if [ -z "$id" ]; then
   echo "$0: the window did not appear" >&2
   exit 1
 fi
+# There is no window manager: give the window the focus as one would.
+xdotool windowfocus --sync "$id" 2>/dev/null || true
 sleep 0.5  # let the first paint finish
 mkdir -p "$(dirname "$out")"
 import -window "$id" "$out"
