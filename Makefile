@@ -23,9 +23,12 @@ run: build
 	./$(BUILD)/prise-par-pli
 
 bench: deps
+	PPP_BENCH_TOOLS=1 ./scripts/deps.sh
 	cmake --preset release
-	cmake --build build-release -j $(JOBS) --target ppp-bench
+	cmake --build build-release -j $(JOBS) --target ppp-bench ppp-startup-window ppp-startup-empty ppp-key-latency
 	./build-release/bench/ppp-bench
+	QT_QPA_PLATFORM=offscreen ./build-release/bench/ui/ppp-key-latency
+	./scripts/startup-bench.sh build-release/bench/ui
 
 asan: deps
 	cmake --preset asan

@@ -11,6 +11,10 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
 )
 # Extra tools for looking at the real window (make screenshot).
+# Tools for the start-up benchmark (make bench).
+if [ "${PPP_BENCH_TOOLS:-0}" = 1 ]; then
+  packages+=(time bc)
+fi
 if [ "${PPP_SCREENSHOT_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xdotool imagemagick)
 fi
