@@ -1,7 +1,6 @@
-// ppp-replay-ui: the replay protocol of tools/ppp-replay.cpp, played on the
-// real window (offscreen by default) with real key and mouse events.
+// ppp-replay-ui: the replay protocol (tools/replay.hpp) played on the real
+// window (offscreen by default) with real key and mouse events.
 //
-//   val TEXT, str BITS   as ppp-replay (the core, directly)
 //   edit FIELD TEXT      a mouse click into the field, Ctrl+A, then one paste
 //                        of TEXT (Delete when TEXT is empty): one editing action
 //   focus FIELD          a mouse click into a field; Alt+F for the checked fibre
@@ -13,7 +12,7 @@
 //                        focused widget, the checked button
 //
 // Error boxes are not shown: their texts are printed as "error [MESSAGE]" when
-// the box would open. Exit status 2 on an unknown command or a bad argument.
+// the box would open.
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -21,129 +20,29 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <bit>
-#include <cstdint>
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "Ppp.hpp"
-#include "numtext.hpp"
+#include "replay.hpp"
 #include "window.hpp"
 
 namespace {
 
-struct Bad {
-    std::string what;
-};
-
-std::string hex16(std::uint64_t bits) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(bits));
-    return buf;
-}
-
-std::uint64_t parseHex16(const std::string& s) {
-    if (s.size() != 16) throw Bad{"str needs 16 hex digits: " + s};
-    std::uint64_t v = 0;
-    for (char c : s) {
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-        if (d < 0) throw Bad{"str needs 16 hex digits: " + s};
-        v = v << 4 | static_cast<std::uint64_t>(d);
-    }
-    return v;
-}
-
-void splitFirst(const std::string& s, std::string& head, std::string& rest) {
-    auto sp = s.find(' ');
-    head = s.substr(0, sp);
-    rest = sp == std::string::npos ? std::string() : s.substr(sp + 1);
-}
+using ppp::replay::BadCommand;
 
 std::string utf8(const QString& s) { return vcl::toUtf8(s.toStdU16String()); }
 
-class Replay {
+class WindowDriver final : public ppp::replay::Driver {
 public:
-    Replay() : form_([](const std::string& msg) { std::cout << "error [" << msg << "]\n"; }), window_(form_) {
+    WindowDriver() : form_([](const std::string& msg) { ppp::replay::printError(std::cout, msg); }), window_(form_) {
         window_.show();
-        if (!QTest::qWaitForWindowActive(&window_)) throw Bad{"the window did not become active"};
+        if (!QTest::qWaitForWindowActive(&window_)) throw BadCommand{"the window did not become active"};
         settle();
     }
 
-    void run(const std::string& line) {
-        if (line.empty() || line[0] == '#') return;
-        std::string cmd, arg;
-        splitFirst(line, cmd, arg);
-        if (cmd == "val") {
-            val(arg);
-        } else if (cmd == "str") {
-            std::cout << "str [" << ppp::Str(std::bit_cast<double>(parseHex16(arg))) << "]\n";
-        } else if (cmd == "edit") {
-            std::string name, text;
-            splitFirst(arg, name, text);
-            edit(name, QString::fromStdU16String(vcl::fromUtf8(text)));
-        } else if (cmd == "focus") {
-            focus(arg);
-        } else if (cmd == "click") {
-            QRadioButton* r = radio(arg);
-            QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));  // on the indicator
-        } else if (cmd == "enter") {
-            QTest::keyClick(target(), Qt::Key_Return);
-        } else if (cmd == "tab") {
-            QTest::keyClick(target(), Qt::Key_Tab);
-        } else if (cmd == "backtab") {
-            QTest::keyClick(target(), Qt::Key_Backtab, Qt::ShiftModifier);
-        } else if (cmd == "arrow") {
-            QTest::keyClick(target(), Qt::Key_Down);
-        } else if (cmd == "show") {
-            show();
-        } else {
-            throw Bad{"unknown command: " + cmd};
-        }
-        settle();
-    }
-
-private:
-    // Lets the posted messages (the Enter move) run.
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-
-    void val(const std::string& arg) {
-        try {
-            std::int32_t code = 0;
-            double d = ppp::StoreDouble(ppp::Val(vcl::fromUtf8(arg), code));
-            std::cout << "val " << code << ' ' << hex16(std::bit_cast<std::uint64_t>(d)) << '\n';
-        } catch (const std::exception& e) {
-            std::cout << "error [" << vcl::Form::boxText(e.what()) << "]\n";
-        }
-    }
-
-    QWidget* target() {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : &window_;
-    }
-
-    QLineEdit* field(const std::string& name) {
-        auto* e = window_.findChild<QLineEdit*>(QString::fromStdString(name));
-        if (!e || name.empty()) throw Bad{"not a field: " + name};
-        return e;
-    }
-    QRadioButton* radio(const std::string& name) {
-        auto* r = window_.findChild<QRadioButton*>(QString::fromStdString(name));
-        if (!r || name.empty()) throw Bad{"not a fibre button: " + name};
-        return r;
-    }
-
-    void clickInto(QLineEdit* e) {
-        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
-        settle();
-    }
-
-    void edit(const std::string& name, const QString& text) {
+    void edit(const std::string& name, const std::u16string& u16) override {
+        const QString text = QString::fromStdU16String(u16);
         QLineEdit* e = field(name);
         clickInto(e);
         QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
@@ -159,7 +58,7 @@ private:
         }
     }
 
-    void focus(const std::string& name) {
+    void focus(const std::string& name) override {
         if (auto* e = window_.findChild<QLineEdit*>(QString::fromStdString(name)); e && !name.empty()) {
             clickInto(e);
             return;
@@ -172,13 +71,56 @@ private:
         }
     }
 
-    void show() {
-        for (vcl::Edit* e : form_.fields())
-            std::cout << e->name() << " [" << utf8(field(e->name())->text()) << "]\n";
-        std::cout << "de [" << utf8(window_.findChild<QLabel*>(QStringLiteral("de"))->text()) << "]\n";
+    void click(const std::string& name) override {
+        QRadioButton* r = radio(name);
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));  // on the indicator
+    }
+
+    void key(ppp::replay::Key key) override {
+        switch (key) {
+        case ppp::replay::Key::Enter: QTest::keyClick(target(), Qt::Key_Return); break;
+        case ppp::replay::Key::Tab: QTest::keyClick(target(), Qt::Key_Tab); break;
+        case ppp::replay::Key::Backtab: QTest::keyClick(target(), Qt::Key_Backtab, Qt::ShiftModifier); break;
+        case ppp::replay::Key::Down: QTest::keyClick(target(), Qt::Key_Down); break;
+        }
+    }
+
+    ppp::replay::State state() override {
+        ppp::replay::State s;
+        for (std::size_t i = 0; i < form_.fields().size(); ++i)
+            s.texts[i] = utf8(field(form_.fields()[i]->name())->text());
+        s.texts[9] = utf8(window_.findChild<QLabel*>(QStringLiteral("de"))->text());
         QWidget* f = QApplication::focusWidget();
-        std::cout << "focus " << (f ? utf8(f->objectName()) : std::string("none")) << '\n';
-        std::cout << "fibre " << (radio("r1")->isChecked() ? "r1" : "r2") << '\n';
+        s.focus = f ? utf8(f->objectName()) : std::string("none");
+        s.fibre = radio("r1")->isChecked() ? "r1" : "r2";
+        return s;
+    }
+
+    // Lets the posted messages (the Enter move) run.
+    void settle() override {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+private:
+    QWidget* target() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : &window_;
+    }
+
+    QLineEdit* field(const std::string& name) {
+        auto* e = window_.findChild<QLineEdit*>(QString::fromStdString(name));
+        if (!e || name.empty()) throw BadCommand{"not a field: " + name};
+        return e;
+    }
+    QRadioButton* radio(const std::string& name) {
+        auto* r = window_.findChild<QRadioButton*>(QString::fromStdString(name));
+        if (!r || name.empty()) throw BadCommand{"not a fibre button: " + name};
+        return r;
+    }
+
+    void clickInto(QLineEdit* e) {
+        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+        settle();
     }
 
     TForm1 form_;
@@ -191,19 +133,11 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::ios::sync_with_stdio(false);
-    std::string line;
-    std::size_t number = 0;
     try {
-        Replay replay;
-        while (std::getline(std::cin, line)) {
-            ++number;
-            replay.run(line);
-        }
-    } catch (const Bad& bad) {
-        std::cout.flush();
-        std::cerr << "ppp-replay-ui: line " << number << ": " << bad.what << '\n';
+        WindowDriver driver;
+        return ppp::replay::runScript(driver, std::cin, std::cout, std::cerr, "ppp-replay-ui");
+    } catch (const BadCommand& bad) {
+        std::cerr << "ppp-replay-ui: " << bad.what << '\n';
         return 2;
     }
-    std::cout.flush();
-    return 0;
 }

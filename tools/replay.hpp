@@ -1,0 +1,66 @@
+// The replay protocol, shared by the drivers of the headless form
+// (ppp-replay) and of the real window (ppp-replay-ui).
+//
+// A script holds one command a line; blank lines and lines starting with "#"
+// are skipped. A command's text argument is everything after the first single
+// space, verbatim (it may be empty, or begin or end with blanks).
+//
+//   val TEXT          -> "val STATUS BITS": the parse status and the 16 hex digits
+//                        of the double stored for TEXT; or "error [MESSAGE]"
+//   str BITS          -> "str [TEXT]": Str(value:8:2) of the double with these bits
+//   edit FIELD TEXT   the field takes the focus, then the user replaces its whole
+//                     text by TEXT in one editing action
+//   focus FIELD       the field takes the focus
+//   click r1|r2       a mouse click on a fibre button
+//   enter|tab|backtab|arrow   Enter, Tab, Shift+Tab, Down in the focused control
+//   show              -> "NAME [TEXT]" for ce1 ci1 ci2 ce2 ep ray ang hi he de,
+//                        then "focus NAME", then "fibre r1" or "fibre r2"
+//
+// Error reports are printed as "error [MESSAGE]" as they occur. An unknown
+// command or a bad argument ends the run with status 2.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <string>
+
+namespace ppp::replay {
+
+struct BadCommand {
+    std::string what;
+};
+
+enum class Key { Enter, Tab, Backtab, Down };
+
+// What `show` prints.
+struct State {
+    std::array<std::string, 10> texts;  // ce1 ci1 ci2 ce2 ep ray ang hi he de, UTF-8
+    std::string focus;                  // the active control's name, or "none"
+    std::string fibre;                  // "r1" or "r2"
+};
+
+// The form's commands, played by a driver. Each throws BadCommand for a name
+// that is not a field (or a fibre button, for click).
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual void edit(const std::string& field, const std::u16string& text) = 0;
+    virtual void focus(const std::string& name) = 0;
+    virtual void click(const std::string& name) = 0;
+    virtual void key(Key key) = 0;
+    virtual State state() = 0;
+    // Runs what the command left pending (posted messages) before the next one.
+    virtual void settle() = 0;
+};
+
+// Plays one line.
+void runLine(Driver& driver, const std::string& line, std::ostream& out);
+
+// Plays a whole script; returns the exit status (0, or 2 after a bad command,
+// reported on `err` with the line number under the tool's name).
+int runScript(Driver& driver, std::istream& in, std::ostream& out, std::ostream& err, const char* tool);
+
+// Prints an error report as the tools do: "error [MESSAGE]".
+void printError(std::ostream& out, const std::string& boxText);
+
+}  // namespace ppp::replay
