@@ -19,17 +19,21 @@ using f128 = __float128;
 // ---------------------------------------------------------------------------
 // Powers of ten
 
-// 10^0 .. 10^27 are exact in the extended format (5^27 < 2^64).
-constexpr int kExactPow10 = 27;
-constexpr auto kPow10 = [] {
-    std::array<ld, kExactPow10 + 1> t{};
-    ld p = 1;
+// base^0 .. base^(N-1), each exact in T.
+template <class T, std::size_t N>
+constexpr std::array<T, N> powers(T base) {
+    std::array<T, N> t{};
+    T p = 1;
     for (auto& v : t) {
         v = p;
-        p *= 10;
+        p *= base;
     }
     return t;
-}();
+}
+
+// 10^0 .. 10^27 are exact in the extended format (5^27 < 2^64).
+constexpr int kExactPow10 = 27;
+constexpr auto kPow10 = powers<ld, kExactPow10 + 1>(10);
 
 // The largest power of ten below the extended range is 10^4932.
 constexpr int kMaxPow10 = 4932;
@@ -195,25 +199,8 @@ namespace {
 constexpr std::uint64_t kP17 = 100000000000000000ULL;
 constexpr std::uint64_t kP18 = 1000000000000000000ULL;
 
-constexpr auto kPow5 = [] {
-    std::array<u128, 28> t{};
-    u128 p = 1;
-    for (auto& v : t) {
-        v = p;
-        p *= 5;
-    }
-    return t;
-}();
-
-constexpr auto kPow10u = [] {
-    std::array<u128, 39> t{};
-    u128 p = 1;
-    for (auto& v : t) {
-        v = p;
-        p *= 10;
-    }
-    return t;
-}();
+constexpr auto kPow5 = powers<u128, 28>(5);      // 5^27 < 2^63
+constexpr auto kPow10u = powers<u128, 39>(10);   // 10^38 < 2^127
 
 // 18 significant digits n (10^17 <= n < 10^18) and the decimal exponent x of a
 // positive finite value: value ~ n * 10^(x - 17), n rounded ties to even.
