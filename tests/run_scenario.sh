@@ -1,0 +1,34 @@
+#!/bin/sh
+# Runs one scenario: DRIVER < SCRIPT, compares the output with EXPECTED and
+# shows the first differing line.
+#   run_scenario.sh DRIVER SCRIPT EXPECTED
+driver=$1
+script=$2
+expected=$3
+actual=$(mktemp)
+trap 'rm -f "$actual"' EXIT
+
+"$driver" < "$script" > "$actual"
+rc=$?
+if [ $rc -ne 0 ]; then
+  echo "$script: $driver exited with status $rc"
+  exit 1
+fi
+cmp -s "$actual" "$expected" && exit 0
+
+awk -v script="$script" '
+  FILENAME == ARGV[1] { a[FNR] = $0; na = FNR; next }
+  { e[FNR] = $0; ne = FNR }
+  END {
+    n = na > ne ? na : ne
+    for (i = 1; i <= n; i++) {
+      x = (i in a) ? a[i] : "<end of output>"
+      y = (i in e) ? e[i] : "<end of output>"
+      if (x != y) {
+        printf "%s: output differs at line %d\n  expected: %s\n  actual:   %s\n", script, i, y, x
+        exit
+      }
+    }
+    print script ": output differs (at the end of the last line)"
+  }' "$actual" "$expected"
+exit 1
