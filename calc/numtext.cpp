@@ -427,10 +427,4 @@ std::string Str(double value) {
     return std::string(buf, StrTo(value, buf));
 }
 
-std::u16string StrU16(double value) {
-    char buf[kStrMax];
-    std::size_t n = StrTo(value, buf);
-    return std::u16string(buf, buf + n);
-}
-
 }  // namespace ppp

@@ -62,9 +62,6 @@ double StoreDouble(long double value);
 // the letters of "Inf" and "Nan".
 std::string Str(double value);
 
-// The same text widened to UTF-16, as it goes into a field or a label.
-std::u16string StrU16(double value);
-
 // The longest text Str gives: the most negative double in the fixed form.
 inline constexpr std::size_t kStrMax = 320;
 // Str into a caller's buffer of kStrMax characters; returns the length.
