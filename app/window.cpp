@@ -133,25 +133,6 @@ QString q(const char16_t* s) { return QString::fromUtf16(s); }
 // ---------------------------------------------------------------------------
 // Widgets that hand the user's actions to the form
 
-// Runs an event handler's work: whatever it throws is reported like a fault of
-// the form's own handlers, and never reaches Qt's event loop.
-template <class F>
-void guardedCall(vcl::Form& form, F&& work) noexcept {
-    try {
-        std::forward<F>(work)();
-    } catch (const std::exception& e) {
-        try {
-            form.reportError(e.what());
-        } catch (...) {
-        }
-    } catch (...) {
-        try {
-            form.reportError("Exception inconnue");
-        } catch (...) {
-        }
-    }
-}
-
 // An entry field. Its characters go through the form's OnKeyPress before the
 // line edit sees them; its editing actions reach the form through textEdited
 // (see Window::bind).
@@ -161,7 +142,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        guardedCall(*edit_.form(), [&] {
+        edit_.form()->dispatch([&] {
             if (isMenuKey(*event)) {  // Alt+letter types nothing
                 event->ignore();
                 return;
@@ -199,7 +180,7 @@ protected:
     void nextCheckState() override {}
 
     void keyPressEvent(QKeyEvent* event) override {
-        guardedCall(form_, [&] {
+        form_.dispatch([&] {
             switch (event->key()) {
             case Qt::Key_Up:
             case Qt::Key_Left:
@@ -392,26 +373,21 @@ void Window::bind() {
         // the text as it was (typing "5" over a selected "5"): QLineEdit emits
         // textEdited for every such action, and never for a program write.
         connect(w, &QLineEdit::textEdited, this,
-                [this, &edit](const QString& text) { guarded([&] { edit.userEdit(text.toStdU16String()); }); });
+                [this, &edit](const QString& text) { form_.dispatch([&] { edit.userEdit(text.toStdU16String()); }); });
     }
     form_.de.onCaptionApplied = [this](const std::u16string& text) { applyReadout(q(text)); };
     for (auto [button, w] : {std::pair{&form_.r1, r1_}, std::pair{&form_.r2, r2_}}) {
         button->onCheckedApplied = [w = w](bool checked) { w->setChecked(checked); };
-        connect(w, &QAbstractButton::clicked, this, [this, button = button] { guarded([&] { button->userClick(); }); });
+        connect(w, &QAbstractButton::clicked, this, [this, button = button] { form_.dispatch([&] { button->userClick(); }); });
     }
     form_.onFocusRequested = [this](vcl::Control* c) { applyFocus(c); };
     // A posted message runs once the current event is over, from Qt's event
     // loop (or from the loop of a modal box opened meanwhile).
     form_.onPost = [this](std::function<void()> message) {
         QMetaObject::invokeMethod(
-            this, [this, message = std::move(message)] { guarded([&] { form_.dispatch(message); }); },
+            this, [this, message = std::move(message)] { form_.dispatch(message); },
             Qt::QueuedConnection);
     };
-}
-
-template <class F>
-void Window::guarded(F&& action) noexcept {
-    guardedCall(form_, std::forward<F>(action));
 }
 
 QWidget* Window::widgetFor(const vcl::Control* control) const {
@@ -443,7 +419,7 @@ void Window::applyReadout(const QString& text) {
 
 bool Window::focusNextPrevChild(bool next) {
     const Qt::FocusReason reason = std::exchange(focusReason_, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    guarded([&] { form_.selectNext(next); });
+    form_.dispatch([&] { form_.selectNext(next); });
     focusReason_ = reason;
     return true;
 }
@@ -457,7 +433,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
     if (watched == group_ && event->type() == QEvent::Shortcut) {
         // Alt+F: the focus goes to the checked fibre button, without a click.
         const Qt::FocusReason reason = std::exchange(focusReason_, Qt::ShortcutFocusReason);
-        guarded([&] { form_.focus(&form_.checkedFibre()); });
+        form_.dispatch([&] { form_.focus(&form_.checkedFibre()); });
         focusReason_ = reason;
         return true;
     }

@@ -63,9 +63,6 @@ private:
     void build();
     void bind();
 
-    // Runs `action` from an event handler: nothing thrown gets past it.
-    template <class F>
-    void guarded(F&& action) noexcept;
     // The view side of Form::focus: keyboard entry into a field selects its text.
     void applyFocus(vcl::Control* control);
     void applyReadout(const QString& text);

@@ -96,43 +96,46 @@ void recalculate(WorkingValues& w, FieldWindow& window) {
 
     // 5. Propagation from the active field. Each test is made after the
     // previous one's steps have run (nested calls may have run in between).
-    Field active;
-    if (window.activeField(active) && active == Field::ci1) {
+    auto isActive = [&window](Field field) {
+        Field active;
+        return window.activeField(active) && active == field;
+    };
+    if (isActive(Field::ci1)) {
         out1(w, window);
         innerHeight(w, window);
         outerHeight(w, window);
     }
-    if (window.activeField(active) && active == Field::ang) {
+    if (isActive(Field::ang)) {
         out1(w, window);
         out2(w, window);
         innerHeight(w, window);
         outerHeight(w, window);
     }
-    if (window.activeField(active) && active == Field::hi) {
+    if (isActive(Field::hi)) {
         innerFromHeight(w, window);
         out1(w, window);
         outerHeight(w, window);
     }
-    if (window.activeField(active) && active == Field::he) {
+    if (isActive(Field::he)) {
         w.rhi = store(sub(sub(w.rhe, mul(cosAngle(w), w.rep)), w.rep));
         show(window, Field::hi, w.rhi);
         innerFromHeight(w, window);
         out1(w, window);
     }
-    if (window.activeField(active) && active == Field::ci2) {
+    if (isActive(Field::ci2)) {
         out2(w, window);
     }
-    if (window.activeField(active) && active == Field::ce1) {
+    if (isActive(Field::ce1)) {
         w.rci1 = store(sub(w.rce1, div(w.rep, w.v1)));
         show(window, Field::ci1, w.rci1);
         innerHeight(w, window);
         outerHeight(w, window);
     }
-    if (window.activeField(active) && active == Field::ce2) {
+    if (isActive(Field::ce2)) {
         w.rci2 = store(sub(w.rce2, div(w.rep, w.v1)));
         show(window, Field::ci2, w.rci2);
     }
-    if (window.activeField(active) && active == Field::ep) {
+    if (isActive(Field::ep)) {
         out1(w, window);
         out2(w, window);
         outerHeight(w, window);

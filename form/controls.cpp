@@ -163,8 +163,11 @@ std::string Form::boxText(std::string_view message) {
     return text;
 }
 
-void Form::reportError(std::string_view message) {
-    if (onError) onError(boxText(message));
+void Form::reportError(std::string_view message) noexcept {
+    try {
+        if (onError) onError(boxText(message));
+    } catch (...) {
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -162,9 +162,10 @@ public:
     void processMessages();
 
     // Runs one event's handler: an exception leaving it is reported, and the
-    // program goes on.
+    // program goes on. Nothing escapes, not even a failing report, so a view
+    // can call this straight from its toolkit's event loop.
     template <class F>
-    void dispatch(F&& handler) {
+    void dispatch(F&& handler) noexcept {
         try {
             handler();
         } catch (const std::exception& e) {
@@ -173,7 +174,8 @@ public:
             reportError("Exception inconnue");
         }
     }
-    void reportError(std::string_view message);
+    // Reports to the error sink; an exception from the sink itself is dropped.
+    void reportError(std::string_view message) noexcept;
 
     // The text an error box shows for an exception's message: "." is added
     // when the message is not empty and its last character sorts after ".".
