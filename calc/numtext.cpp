@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "extended.hpp"
+#include "fpu.hpp"
 
 namespace ppp {
 
@@ -133,6 +134,7 @@ std::int32_t position(std::size_t index) {  // 0-based index -> 1-based status
 }  // namespace
 
 long double Val(std::u16string_view text, std::int32_t& code) {
+    const ext::ExtendedPrecision precision;
     // Reading ends at the end of the text or at its first U+0000.
     std::size_t len = 0;
     while (len < text.size() && text[len] != u'\0') ++len;
@@ -412,6 +414,7 @@ std::size_t fixedForm(double v, char* out) {
 }  // namespace
 
 std::size_t StrTo(double value, char* out) {
+    const ext::ExtendedPrecision precision;
     auto put = [out](const char (&text)[9]) {
         std::memcpy(out, text, 8);
         return std::size_t{8};

@@ -1,6 +1,7 @@
 #include "recalc.hpp"
 
 #include "extended.hpp"
+#include "fpu.hpp"
 #include "numtext.hpp"
 
 namespace ppp {
@@ -63,6 +64,8 @@ void innerFromHeight(WorkingValues& w, FieldWindow& window) {
 }  // namespace
 
 void recalculate(WorkingValues& w, FieldWindow& window) {
+    // Nested calls (through setFieldText) find the word already right.
+    const ext::ExtendedPrecision precision;
     // 1. Read every field.
     read(w, window, Field::ep, w.rep);
     read(w, window, Field::ray, w.rray);
