@@ -2,13 +2,14 @@
 # Runs one scenario: DRIVER < SCRIPT, compares the output with EXPECTED and
 # shows the first differing line.
 #   run_scenario.sh DRIVER SCRIPT EXPECTED
+# A driver built for another system runs through the emulator in PPP_EMULATOR.
 driver=$1
 script=$2
 expected=$3
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
 
-"$driver" < "$script" > "$actual"
+${PPP_EMULATOR:-} "$driver" < "$script" > "$actual"
 rc=$?
 if [ $rc -ne 0 ]; then
   echo "$script: $driver exited with status $rc"

@@ -4,6 +4,14 @@
 #include <iostream>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+#ifdef PPP_REPLAY_START_AT_53_BITS
+#include "fpu.hpp"
+#endif
+
 #include "Ppp.hpp"
 #include "replay.hpp"
 
@@ -65,6 +73,16 @@ private:
 }  // namespace
 
 int main() {
+#ifdef PPP_REPLAY_START_AT_53_BITS
+    // A test build: the FPU starts with 53-bit significands, as Windows may
+    // start a program; the output must not change.
+    ppp::ext::setControlWord(
+        static_cast<std::uint16_t>((ppp::ext::controlWord() & ~ppp::ext::kPrecisionMask) | ppp::ext::kPrecision53));
+#endif
+#ifdef _WIN32
+    // The same bytes as on every other system: "\n" ends a line, not "\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::ios::sync_with_stdio(false);
     HeadlessDriver driver;
     return ppp::replay::runScript(driver, std::cin, std::cout, std::cerr, "ppp-replay");
