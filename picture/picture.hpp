@@ -1,0 +1,67 @@
+// The picture of the bent part with its dimension lines ("Image1"), as plain
+// data: the shapes to paint, back to front, in window client pixels (x to the
+// right, y downwards). An integer coordinate names the centre of a pixel, so
+// one-pixel lines fall on whole pixels. Each window toolkit paints these
+// shapes with its own means (QPainter in app/, GDI in win/); the geometry
+// lives only here.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ppp::picture {
+
+inline constexpr int kWidth = 640;
+inline constexpr int kHeight = 480;
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+inline constexpr Rgb kSilver{192, 192, 192};  // the background
+inline constexpr Rgb kSheetGrey{128, 128, 128};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kYellow{255, 255, 0};
+
+struct Point {
+    double x, y;
+};
+
+// One step of a path. An arc runs on the circle about `centre` from
+// `startDegrees` through `sweepDegrees`; angles are measured anticlockwise as
+// seen on the screen, from the x axis (the bottom of a circle is at -90). An
+// arc that is not the path's first step is joined to the current point by a
+// straight line; a first arc starts the path at its own start.
+struct Step {
+    enum class Kind : std::uint8_t { Line, Arc } kind;
+    Point to;  // Line: the end point; the path's first Line step is its start
+    Point centre;
+    double radius;
+    double startDegrees;
+    double sweepDegrees;
+};
+
+struct Shape {
+    enum class Kind : std::uint8_t {
+        Path,    // `steps`, open or closed
+        Circle,  // `centre`, `radius`
+    } kind;
+    std::vector<Step> steps;
+    bool closed = false;
+    Point centre{};
+    double radius = 0;
+    Rgb pen;
+    double penWidth = 1;  // square caps, mitre joins
+    bool filled = false;
+    Rgb fill{};
+    bool smooth = false;  // antialiased where the toolkit can
+};
+
+// The whole picture over a silver background of kWidth x kHeight.
+const std::vector<Shape>& shapes();
+
+// Where an arc starts and ends.
+Point arcStart(const Step& arc);
+Point arcEnd(const Step& arc);
+
+}  // namespace ppp::picture

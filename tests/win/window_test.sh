@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The Windows window under Wine on a virtual X server, driven with xdotool as
+# a person would, and read from outside with ppp-wintext.exe:
+#   window_test.sh WINE_RUN PRISE_PAR_PLI_EXE PPP_WINTEXT_EXE [SCREENSHOT.png]
+# Every wait has a limit: the test fails rather than hangs.
+set -uo pipefail
+run=$1
+exe=$2
+wintext=$3
+shot=${4:-}
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
+done
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and tells it on fd 3.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 number < "$fifo"
+rm -f "$fifo"
+[ -n "${number:-}" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$number"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect() {  # expect WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+state() { PPP_WINE_TIMEOUT=30 "$run" "$wintext" "$@" 2>/dev/null | tr -d '\r'; }
+line() { state | grep "^$1 " ; }
+# Waits until `line NAME` reads EXPECTED (the window handles keys asynchronously).
+wait_for() {
+  local i got=""
+  for i in $(seq 40); do
+    got=$(line "$1")
+    [ "$got" = "$2" ] && break
+    sleep 0.25
+  done
+  expect "$3" "$2" "$got"
+}
+
+# Wine draws the window's frame itself (there is no window manager here).
+PPP_WINE_TIMEOUT=60 "$run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+PPP_WINE_TIMEOUT=300 "$run" "$exe" >/dev/null 2>&1 &
+pids=("$!" "${pids[@]}")
+
+id=""
+for _ in $(seq 120); do
+  id=$(xdotool search --onlyvisible --name "Ravelon" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && break
+  sleep 0.5
+done
+[ -n "$id" ] || { echo "FAIL: the window did not appear"; exit 1; }
+
+expect "caption" "Ravelon utilitaires -Calcul de prise par pli " "$(xdotool getwindowname "$id")"
+xdotool windowfocus --sync "$id" 2>/dev/null
+sleep 0.5
+
+expected_start="ce1 [    2.00]
+ci1 [0]
+ci2 [0]
+ce2 [    2.00]
+ep [2]
+ray [2]
+ang [90]
+hi [0]
+he [    2.00]
+de [    0.71]
+focus ep
+fibre r1"
+expect "start-up texts and focus" "$expected_start" "$(state | grep -v '^caption')"
+if [ -n "$shot" ]; then  # the window as it starts, frame included
+  import -window root -crop "$(xdotool getwindowgeometry --shell "$id" | awk -F= '
+    /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
+    END {print w "x" h "+" x "+" y}')" +repage "$shot"
+fi
+
+# Tab from ep along the form's order, through the checked fibre button and
+# round to ce1, then ci1 with its text selected: typing replaces it.
+xdotool key --delay 80 Tab Tab Tab Tab Tab Tab Tab
+wait_for focus "focus ci1" "Tab wraps round to ci1"
+xdotool type --delay 80 "50"
+wait_for de "de [   50.71]" "typing 50 in ci1: de"
+expect "typing 50 in ci1: ce1" "ce1 [   52.00]" "$(line ce1)"
+expect "typing 50 in ci1: hi" "hi [   50.00]" "$(line hi)"
+expect "typing 50 in ci1: he" "he [   52.00]" "$(line he)"
+expect "typing 50 in ci1: ci1" "ci1 [50]" "$(line ci1)"
+
+# Enter moves on to the next field and inserts nothing.
+xdotool key Return
+wait_for focus "focus ci2" "Enter moves on to ci2"
+expect "Enter inserts nothing" "ci1 [50]" "$(line ci1)"
+
+# An overflow opens the error box, titled with the program's title.
+title=$(basename "$exe")
+title=${title%%.*}
+title="${title:0:1}$(printf '%s' "${title:1}" | tr '[:upper:]' '[:lower:]')"
+xdotool type --delay 80 "1e309"
+box=""
+for _ in $(seq 40); do
+  box=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+  [ -n "$box" ] && break
+  sleep 0.25
+done
+[ -n "$box" ] && echo "ok: error box titled $title" || fail "no error box titled $title"
+expect "error box text" "box [Débordement en virgule flottante.]" "$(state box "$title")"
+if [ -n "$shot" ] && [ -n "$box" ]; then import -window root "${shot%.png}-error.png" 2>/dev/null; fi
+
+# OK closes the box; the window is alive and answers.
+xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key Return
+for _ in $(seq 40); do
+  xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || break
+  sleep 0.25
+done
+xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 && fail "the error box stayed open"
+xdotool windowfocus --sync "$id" 2>/dev/null
+sleep 0.3
+expect "after the box: ci2 keeps its text" "ci2 [1e309]" "$(line ci2)"
+xdotool key Tab
+wait_for focus "focus ce2" "after the box: the window answers Tab"
+
+[ $failures -eq 0 ] && echo "all window checks passed"
+exit $((failures > 0))

@@ -1,0 +1,22 @@
+// Control identifiers of the window's child controls, shared by the window
+// and the test helper that reads it.
+#pragma once
+
+namespace ppp::win {
+
+// The nine entry fields, in the order of ppp::Field, from kFirstField.
+inline constexpr int kFirstField = 100;
+inline constexpr int kReadout = 120;  // de
+inline constexpr int kLabel1 = 121;
+inline constexpr int kPanel = 122;
+inline constexpr int kGroup = 123;
+inline constexpr int kR1 = 124;
+inline constexpr int kR2 = 125;
+
+// The names of the controls, as the form names them.
+inline constexpr const char* kFieldNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he"};
+
+// The window class of the form.
+inline constexpr const wchar_t* kFormClass = L"TForm1";
+
+}  // namespace ppp::win

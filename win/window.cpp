@@ -1,0 +1,554 @@
+#include "window.hpp"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "ids.hpp"
+#include "picture.hpp"
+
+namespace ppp::win {
+
+namespace {
+
+constexpr UINT kPostedMessage = WM_APP + 1;  // runs the form's posted messages
+constexpr const wchar_t* kPanelClass = L"TPanel";
+constexpr const wchar_t* kCaption = L"Ravelon utilitaires -Calcul de prise par pli ";
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// The form's colour: the button face of the classic scheme the picture is
+// drawn for, whatever the system's scheme.
+HBRUSH buttonFace() {
+    static const HBRUSH brush = CreateSolidBrush(RGB(picture::kSilver.r, picture::kSilver.g, picture::kSilver.b));
+    return brush;
+}
+
+const wchar_t* w(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+std::u16string u16(const std::wstring& s) { return {s.begin(), s.end()}; }
+
+std::wstring windowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Places of the form description, relative to the client area (the fibre
+// buttons relative to their group box).
+struct Place {
+    int left, top, width, height;
+};
+constexpr Place kFieldPlaces[kFieldCount] = {
+    {136, 136, 57, 24}, {232, 112, 57, 24}, {304, 312, 57, 24}, {296, 344, 57, 24}, {504, 272, 57, 24},
+    {288, 224, 57, 24}, {360, 176, 57, 24}, {488, 176, 57, 24}, {544, 136, 57, 24},
+};
+// The fields with a font of their own: ce1 and ray at 13 pixels, ci1 at 11.
+constexpr int kFieldFontPixels[kFieldCount] = {13, 11, 13, 13, 13, 13, 13, 13, 13};
+constexpr Place kPanelPlace{200, 392, 225, 41};
+constexpr Place kLabel1Place{16, 8, 100, 23};
+constexpr Place kReadoutPlace{120, 8, 10, 23};
+constexpr Place kGroupPlace{24, 24, 153, 73};
+constexpr Place kR1Place{16, 24, 113, 17};
+constexpr Place kR2Place{16, 40, 113, 17};
+
+HFONT makeFont(int pixels, int weight, DWORD family, const wchar_t* face) {
+    return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, family, face);
+}
+
+// ---------------------------------------------------------------------------
+// The picture, painted with GDI from the shared description.
+
+int px(double v) { return static_cast<int>(std::lround(v)); }
+POINT pt(picture::Point p) { return {px(p.x), px(p.y)}; }
+COLORREF colour(picture::Rgb c) { return RGB(c.r, c.g, c.b); }
+
+HPEN makePen(const picture::Shape& s) {
+    if (s.penWidth <= 1) return CreatePen(PS_SOLID, 1, colour(s.pen));
+    LOGBRUSH brush{BS_SOLID, colour(s.pen), 0};
+    return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, static_cast<DWORD>(px(s.penWidth)),
+                        &brush, 0, nullptr);
+}
+
+void paintShape(HDC dc, const picture::Shape& s) {
+    HPEN pen = makePen(s);
+    HBRUSH brush = s.filled ? CreateSolidBrush(colour(s.fill)) : nullptr;
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+
+    if (s.kind == picture::Shape::Kind::Circle) {
+        const POINT c = pt(s.centre);
+        const int r = px(s.radius);
+        Ellipse(dc, c.x - r, c.y - r, c.x + r + 1, c.y + r + 1);
+    } else {
+        if (s.closed) BeginPath(dc);
+        bool first = true;
+        POINT last{};
+        for (const picture::Step& step : s.steps) {
+            if (step.kind == picture::Step::Kind::Line) {
+                last = pt(step.to);
+                if (first) {
+                    MoveToEx(dc, last.x, last.y, nullptr);
+                } else {
+                    LineTo(dc, last.x, last.y);
+                }
+            } else {
+                if (first) {
+                    const POINT start = pt(picture::arcStart(step));
+                    MoveToEx(dc, start.x, start.y, nullptr);
+                }
+                const POINT c = pt(step.centre);
+                AngleArc(dc, c.x, c.y, static_cast<DWORD>(px(step.radius)), static_cast<FLOAT>(step.startDegrees),
+                         static_cast<FLOAT>(step.sweepDegrees));
+                last = pt(picture::arcEnd(step));
+            }
+            first = false;
+        }
+        if (s.closed) {
+            CloseFigure(dc);
+            EndPath(dc);
+            StrokeAndFillPath(dc);
+        } else {
+            SetPixelV(dc, last.x, last.y, colour(s.pen));  // GDI lines leave out their last pixel
+        }
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    if (brush) DeleteObject(brush);
+}
+
+HBITMAP renderPicture(HDC screen) {
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, picture::kWidth, picture::kHeight);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH silver = CreateSolidBrush(colour(picture::kSilver));
+    const RECT all{0, 0, picture::kWidth, picture::kHeight};
+    FillRect(dc, &all, silver);
+    DeleteObject(silver);
+    for (const picture::Shape& s : picture::shapes()) paintShape(dc, s);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Title
+
+std::wstring applicationTitle(std::wstring_view path) {
+    const auto slash = path.find_last_of(L"\\/:");
+    std::wstring name(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
+    name = name.substr(0, name.find(L'.'));  // no "." keeps the whole name
+    if (name.size() > 1) CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    return name;
+}
+
+std::wstring applicationTitle() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return applicationTitle(path);
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+Window::Window(TForm1& form, HINSTANCE instance) : form_(form), instance_(instance) {
+    build();
+    bind();
+}
+
+Window::~Window() {
+    for (vcl::Edit* e : form_.fields()) e->onTextApplied = nullptr;
+    form_.de.onCaptionApplied = nullptr;
+    form_.r1.onCheckedApplied = nullptr;
+    form_.r2.onCheckedApplied = nullptr;
+    form_.onFocusRequested = nullptr;
+    form_.onPost = nullptr;
+    if (hwnd_) DestroyWindow(hwnd_);
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(systemFont13_), static_cast<HGDIOBJ>(systemFont11_),
+                      static_cast<HGDIOBJ>(timesFont_), static_cast<HGDIOBJ>(picture_)})
+        if (o) DeleteObject(o);
+}
+
+void Window::build() {
+    const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = formProc;
+    wc.hInstance = instance_;
+    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.hbrBackground = buttonFace();
+    wc.lpszClassName = kFormClass;
+    RegisterClassExW(&wc);
+
+    WNDCLASSEXW pc{};
+    pc.cbSize = sizeof pc;
+    pc.lpfnWndProc = panelProc;
+    pc.hInstance = instance_;
+    pc.hCursor = wc.hCursor;
+    pc.hbrBackground = buttonFace();
+    pc.lpszClassName = kPanelClass;
+    RegisterClassExW(&pc);
+
+    // The client area of the form description, centred in the work area of
+    // the primary monitor.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+    hwnd_ = CreateWindowExW(0, kFormClass, kCaption, style, x, y, width, height, nullptr, nullptr, instance_, this);
+
+    systemFont13_ = makeFont(13, FW_BOLD, FF_SWISS | VARIABLE_PITCH, L"System");
+    systemFont11_ = makeFont(11, FW_BOLD, FF_SWISS | VARIABLE_PITCH, L"System");
+    timesFont_ = makeFont(21, FW_NORMAL, FF_ROMAN | VARIABLE_PITCH, L"Times New Roman");
+    auto setFont = [](HWND c, HFONT f) { SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE); };
+    auto child = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD childStyle, const Place& p,
+                     HWND parent, int id) {
+        return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | childStyle, p.left, p.top, p.width,
+                               p.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    };
+    {
+        HDC screen = GetDC(hwnd_);
+        picture_ = renderPicture(screen);
+        ReleaseDC(hwnd_, screen);
+    }
+
+    // The read-out panel with its two labels.
+    panel_ = child(0, kPanelClass, L"", WS_CLIPCHILDREN, kPanelPlace, hwnd_, kPanel);
+    SetWindowLongPtrW(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    label1_ = child(0, L"STATIC", w(form_.Label1.caption()), SS_LEFT | SS_NOPREFIX, kLabel1Place, panel_, kLabel1);
+    de_ = child(0, L"STATIC", w(form_.de.caption()), SS_LEFT | SS_NOPREFIX, kReadoutPlace, panel_, kReadout);
+    setFont(label1_, timesFont_);
+    setFont(de_, timesFont_);
+    for (HWND label : {label1_, de_}) {  // labels size themselves to their captions
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, timesFont_);
+        const std::wstring text = windowText(label);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        RECT r{};
+        GetWindowRect(label, &r);
+        SetWindowPos(label, nullptr, 0, 0, size.cx, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The entry fields, created in tab order.
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        const vcl::Edit& e = *form_.fields()[i];
+        edits_[i] = child(WS_EX_CLIENTEDGE, L"EDIT", w(e.text()), WS_TABSTOP | ES_AUTOHSCROLL, kFieldPlaces[i], hwnd_,
+                          kFirstField + static_cast<int>(i));
+        setFont(edits_[i], kFieldFontPixels[i] == 11 ? systemFont11_ : systemFont13_);
+    }
+
+    // The neutral fibre: a group box and its two buttons (children of the
+    // form, placed inside the box). The form decides which is checked.
+    group_ = child(0, L"BUTTON", w(form_.GroupBox1.caption()), BS_GROUPBOX | WS_GROUP, kGroupPlace, hwnd_, kGroup);
+    setFont(group_, systemFont13_);
+    SetWindowSubclass(group_, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    auto fibre = [&](const vcl::RadioButton& b, const Place& p, int id, DWORD extra) {
+        const Place at{kGroupPlace.left + p.left, kGroupPlace.top + p.top, p.width, p.height};
+        HWND h = child(0, L"BUTTON", w(b.caption()), BS_RADIOBUTTON | BS_NOTIFY | extra, at, hwnd_, id);
+        setFont(h, systemFont13_);
+        SendMessageW(h, BM_SETCHECK, b.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        return h;
+    };
+    r1_ = fibre(form_.r1, kR1Place, kR1, WS_GROUP | WS_TABSTOP);
+    r2_ = fibre(form_.r2, kR2Place, kR2, 0);
+
+    for (HWND h : edits_) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    for (HWND h : {r1_, r2_}) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void Window::bind() {
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        HWND h = edits_[i];
+        form_.fields()[i]->onTextApplied = [this, h](const std::u16string& text) { applyText(h, text); };
+    }
+    form_.de.onCaptionApplied = [this](const std::u16string& text) { applyReadout(text); };
+    form_.r1.onCheckedApplied = [h = r1_](bool c) { SendMessageW(h, BM_SETCHECK, c ? BST_CHECKED : BST_UNCHECKED, 0); };
+    form_.r2.onCheckedApplied = [h = r2_](bool c) { SendMessageW(h, BM_SETCHECK, c ? BST_CHECKED : BST_UNCHECKED, 0); };
+    form_.onFocusRequested = [this](vcl::Control* c) { applyFocus(c); };
+    // A posted message runs once the current message is handled, from the
+    // message loop (or from the loop of a modal box opened meanwhile).
+    form_.onPost = [this](std::function<void()> message) {
+        posted_.push_back(std::move(message));
+        PostMessageW(hwnd_, kPostedMessage, 0, 0);
+    };
+}
+
+void Window::show(int showCommand) {
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+    // At the first showing the focus goes to the form's active control with
+    // its text selected.
+    applyFocus(form_.ActiveControl());
+}
+
+int Window::run() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (formKey(msg)) continue;
+        if (IsDialogMessageW(hwnd_, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+bool Window::formKey(const MSG& msg) {
+    if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+    vcl::Control* c = controlFor(msg.hwnd);
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        const bool forward = !(GetKeyState(VK_SHIFT) & 0x8000);
+        form_.dispatch([&] { form_.selectNext(forward); });
+        SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+        return true;
+    }
+    const bool onFibre = c == &form_.r1 || c == &form_.r2;
+    if (msg.message == WM_KEYDOWN && onFibre &&
+        (msg.wParam == VK_DOWN || msg.wParam == VK_RIGHT || msg.wParam == VK_UP || msg.wParam == VK_LEFT)) {
+        const bool forward = msg.wParam == VK_DOWN || msg.wParam == VK_RIGHT;
+        form_.dispatch([&] { form_.arrowKey(forward); });
+        return true;
+    }
+    // "&Fibre neutre": Alt+F anywhere, F on a fibre button, puts the focus on
+    // the checked button without a click.
+    const bool mnemonic = (msg.message == WM_SYSCHAR || (msg.message == WM_CHAR && onFibre)) &&
+                          (msg.wParam == L'f' || msg.wParam == L'F');
+    if (mnemonic) {
+        form_.dispatch([&] { form_.focus(&form_.checkedFibre()); });
+        SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+        return true;
+    }
+    return false;
+}
+
+HWND Window::hwndFor(const vcl::Control* c) const {
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        if (c == form_.fields()[i]) return edits_[i];
+    if (c == &form_.r1) return r1_;
+    if (c == &form_.r2) return r2_;
+    return nullptr;
+}
+
+vcl::Control* Window::controlFor(HWND hwnd) const {
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        if (hwnd == edits_[i]) return form_.fields()[i];
+    if (hwnd == r1_) return &form_.r1;
+    if (hwnd == r2_) return &form_.r2;
+    return nullptr;
+}
+
+void Window::applyFocus(vcl::Control* c) {
+    HWND h = hwndFor(c);
+    if (!h) return;
+    if (GetFocus() != h) SetFocus(h);
+    // Entering a field from the keyboard or by the program selects its whole
+    // text; a mouse click does not come this way.
+    if (dynamic_cast<vcl::Edit*>(c)) SendMessageW(h, EM_SETSEL, 0, -1);
+}
+
+void Window::applyText(HWND edit, const std::u16string& text) {
+    ++applying_;
+    SetWindowTextW(edit, w(text));
+    --applying_;
+}
+
+void Window::applyReadout(const std::u16string& text) {
+    SetWindowTextW(de_, w(text));
+    HDC dc = GetDC(de_);
+    HGDIOBJ old = SelectObject(dc, timesFont_);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, w(text), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(de_, dc);
+    // The label keeps its left edge; the panel clips what goes past its edge.
+    SetWindowPos(de_, nullptr, 0, 0, size.cx, kReadoutPlace.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(de_, nullptr, TRUE);
+}
+
+void Window::showErrorBox(const std::string& text) {
+    const std::u16string message = vcl::fromUtf8(text);
+    const std::wstring title = applicationTitle();
+    HWND owner = hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
+    MessageBoxW(owner, w(message), title.c_str(), MB_OK | MB_ICONSTOP | (owner ? 0 : MB_TASKMODAL));
+    // The focus goes back to the control that had it.
+    if (owner) applyFocus(form_.ActiveControl());
+}
+
+void Window::paint(HDC dc) {
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, picture_);
+    // The picture at 1:1 from the top-left corner; the rest is the form's colour.
+    BitBlt(dc, 0, 0, picture::kWidth, picture::kHeight, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const RECT right{picture::kWidth, 0, client.right, client.bottom};
+    const RECT below{0, picture::kHeight, picture::kWidth, client.bottom};
+    if (right.right > right.left) FillRect(dc, &right, buttonFace());
+    if (below.bottom > below.top) FillRect(dc, &below, buttonFace());
+}
+
+LRESULT CALLBACK Window::formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self ? self->handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;  // WM_PAINT covers the whole client area
+    case WM_SIZE:
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        break;
+    case WM_COMMAND: {
+        HWND from = reinterpret_cast<HWND>(lParam);
+        const int code = HIWORD(wParam);
+        vcl::Control* c = controlFor(from);
+        if (auto* e = dynamic_cast<vcl::Edit*>(c); e && code == EN_CHANGE && applying_ == 0) {
+            // One editing action of the user.
+            const std::wstring text = windowText(from);
+            form_.dispatch([&] { e->userEdit(u16(text)); });
+            return 0;
+        }
+        if (auto* r = dynamic_cast<vcl::RadioButton*>(c); r && code == BN_CLICKED) {
+            form_.dispatch([&] { r->userClick(); });
+            return 0;
+        }
+        break;
+    }
+    case kPostedMessage:
+        if (!posted_.empty()) {
+            auto m = std::move(posted_.front());
+            posted_.pop_front();
+            form_.dispatch(m);
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // Coming back to the window (after the error box, or from another
+        // program) puts the focus back on the form's active control.
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            if (HWND h = hwndFor(form_.ActiveControl())) {
+                SetFocus(h);
+                return 0;
+            }
+        }
+        break;
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(buttonFace());
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// The raised panel; its labels are red.
+LRESULT CALLBACK Window::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        FillRect(dc, &r, buttonFace());
+        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, kRed);
+        return reinterpret_cast<LRESULT>(buttonFace());
+    }
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK Window::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+    auto* self = reinterpret_cast<Window*>(data);
+    return self->control(hwnd, self->controlFor(hwnd), message, wParam, lParam);
+}
+
+LRESULT Window::control(HWND hwnd, vcl::Control* c, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!c && message != WM_ERASEBKGND && message != WM_NCDESTROY) return DefSubclassProc(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Enter reaches the control as a character, for its OnKeyPress.
+        if (lParam && reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
+            return DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+        break;
+    case WM_SETFOCUS:
+        form_.focusChanged(c);
+        break;
+    case WM_CHAR: {
+        // The character goes through the form's OnKeyPress first.
+        const auto key = static_cast<char16_t>(wParam);
+        char16_t out = key;
+        form_.dispatch([&] { out = c->keyPress(key); });
+        if (out == 0) return 0;  // swallowed (Enter)
+        if (dynamic_cast<vcl::RadioButton*>(c)) return 0;
+        return DefSubclassProc(hwnd, message, out, lParam);
+    }
+    case WM_ERASEBKGND:
+        if (hwnd == group_) {  // the group box is opaque
+            RECT r{};
+            GetClientRect(hwnd, &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, buttonFace());
+            return 1;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, controlProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace ppp::win

@@ -1,0 +1,88 @@
+// The calculator's Win32 window: native controls bound to the form TForm1.
+//
+// The window only maps, as the Qt window does on Linux: every text, check and
+// focus change the form makes reaches the controls through the control layer's
+// view hooks, and every action of the user goes to the form as the action it
+// expects (one editing action of a field, a character typed, a click on a
+// fibre button, Tab, an arrow key, the group's mnemonic). Nothing here computes.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "Ppp.hpp"
+
+namespace ppp::win {
+
+// The program's title: the executable's file name without its directory, cut
+// at its first ".", the first character as it is and the rest in lower case.
+std::wstring applicationTitle(std::wstring_view executablePath);
+std::wstring applicationTitle();  // of the running program
+
+class Window {
+public:
+    static constexpr int kClientWidth = 640;
+    static constexpr int kClientHeight = 461;
+
+    // Builds the window and its controls from the form's current state and
+    // binds them to it. The form must outlive the window.
+    Window(TForm1& form, HINSTANCE instance);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    HWND handle() const { return hwnd_; }
+    void show(int showCommand);
+    // Runs the message loop until the window is closed; returns the exit code.
+    int run();
+
+    // The error box: modal, stop icon, one OK button, titled with the
+    // program's title.
+    void showErrorBox(const std::string& text);
+
+private:
+    static LRESULT CALLBACK formProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK panelProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK controlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT control(HWND hwnd, vcl::Control* c, UINT message, WPARAM wParam, LPARAM lParam);
+    // A key the form handles before the dialog manager would: Tab, the arrow
+    // keys on a fibre button, the group's mnemonic.
+    bool formKey(const MSG& msg);
+
+    void build();
+    void bind();
+    void paint(HDC dc);
+    void applyFocus(vcl::Control* c);
+    void applyText(HWND edit, const std::u16string& text);
+    void applyReadout(const std::u16string& text);
+    HWND hwndFor(const vcl::Control* c) const;
+    vcl::Control* controlFor(HWND hwnd) const;
+
+    TForm1& form_;
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    HWND panel_ = nullptr;
+    HWND label1_ = nullptr;
+    HWND de_ = nullptr;
+    HWND group_ = nullptr;
+    HWND r1_ = nullptr;
+    HWND r2_ = nullptr;
+    std::array<HWND, kFieldCount> edits_{};
+    HFONT systemFont13_ = nullptr;
+    HFONT systemFont11_ = nullptr;
+    HFONT timesFont_ = nullptr;
+    HBITMAP picture_ = nullptr;
+    // Program writes in progress: their EN_CHANGE is not a user's edit.
+    int applying_ = 0;
+    std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace ppp::win
