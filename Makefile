@@ -3,7 +3,7 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean
+.PHONY: all deps configure build test run bench asan screenshot clean windows windows-package windows-screenshot
 
 all: build
 
@@ -39,5 +39,19 @@ screenshot: build
 	PPP_SCREENSHOT_TOOLS=1 ./scripts/deps.sh
 	./scripts/screenshot.sh $(BUILD)/prise-par-pli docs/window.png
 
+# Windows: cross-built with mingw-w64 into build-win/, tested under Wine.
+windows:
+	PPP_WINDOWS_TOOLS=1 ./scripts/deps.sh
+	@if [ ! -f build-win/CMakeCache.txt ]; then cmake --preset windows; fi
+	cmake --build build-win -j $(JOBS)
+	ctest --preset windows -j $(JOBS)
+
+windows-package: windows
+	cd build-win && cpack -C Release
+	./scripts/windows-package-test.sh build-win
+
+windows-screenshot: windows
+	bash tests/win/window_test.sh build-win/wine-run.sh build-win/prise-par-pli.exe build-win/win/ppp-wintext.exe docs/windows.png
+
 clean:
-	rm -rf $(BUILD) build-release build-asan
+	rm -rf $(BUILD) build-release build-asan build-win

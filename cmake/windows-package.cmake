@@ -20,6 +20,9 @@ set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/win/prise-par-pli.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME "prise-par-pli.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# A 64-bit installer, like the programs it installs (and Wine without 32-bit
+# support runs it).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
 # The zip gets a name of its own.
 set(PPP_CPACK_OPTIONS ${PROJECT_BINARY_DIR}/CPackOptions.cmake)

@@ -15,6 +15,10 @@ packages=(
 if [ "${PPP_BENCH_TOOLS:-0}" = 1 ]; then
   packages+=(time bc)
 fi
+# The Windows build and its tests under Wine (make windows).
+if [ "${PPP_WINDOWS_TOOLS:-0}" = 1 ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xvfb xdotool imagemagick zip unzip)
+fi
 if [ "${PPP_SCREENSHOT_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xdotool imagemagick)
 fi

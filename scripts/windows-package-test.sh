@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs prise-par-pli-setup.exe silently (/S) under Wine in a prefix of its
+# own, checks where the programs, the Start-menu entry and the uninstaller
+# land, runs the installed replay tool on a scenario file, then uninstalls.
+#   windows-package-test.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX="$build/wineprefix-install"
+run="$build/wine-run.sh"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+
+PPP_WINE_TIMEOUT=180 "$run" "$build/prise-par-pli-setup.exe" /S >/dev/null 2>&1 || fail "the installer ended with an error"
+dir="$WINEPREFIX/drive_c/Program Files/Prise par pli"
+for f in prise-par-pli.exe ppp-replay.exe Uninstall.exe; do
+  [ -f "$dir/$f" ] && ok "installed $f" || fail "$dir/$f is missing"
+done
+links=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -iname 'Prise par pli*.lnk' 2>/dev/null | head -n 1)
+[ -n "$links" ] && ok "Start-menu entry: ${links#"$WINEPREFIX/"}" || fail "no Start-menu entry"
+PPP_WINE_TIMEOUT=60 "$run" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Prise par pli' 2>/dev/null \
+  | grep -q UninstallString && ok "uninstaller registered" || fail "no uninstaller in the registry"
+
+# The installed programs run: the number tables give the same bytes as on Linux.
+if PPP_WINE_TIMEOUT=60 "$run" "$dir/ppp-replay.exe" < "$src/tests/scenarios/numbers.ppp" | cmp -s - "$src/tests/scenarios/numbers.out"; then
+  ok "installed ppp-replay.exe plays numbers.ppp"
+else
+  fail "installed ppp-replay.exe: numbers.ppp differs"
+fi
+
+# The zip holds the same programs.
+listing=$(unzip -l "$build/prise-par-pli-windows-x64.zip" 2>/dev/null)
+for f in prise-par-pli.exe ppp-replay.exe; do
+  grep -q "/$f\$" <<<"$listing" && ok "zip holds $f" || fail "zip lacks $f"
+done
+
+PPP_WINE_TIMEOUT=120 "$run" "$dir/Uninstall.exe" /S >/dev/null 2>&1
+# The uninstaller copies itself away and returns at once; give it a moment.
+for _ in $(seq 40); do [ -f "$dir/prise-par-pli.exe" ] || break; sleep 0.5; done
+[ -f "$dir/prise-par-pli.exe" ] && fail "uninstalling left the program" || ok "uninstalled"
+
+[ $failures -eq 0 ] && echo "all package checks passed"
+exit $((failures > 0))
