@@ -250,8 +250,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion&) {
         std::cout << kTool << ' ' << PPP_VERSION << '\n';
         return 0;
-    } catch (const CLI::ExtrasError& e) {
-        return unusable("argument en trop (" + std::string(e.what()) + ") ; voir --help");
+    } catch (const CLI::ExtrasError&) {
+        std::string extras;
+        for (const std::string& a : app.remaining()) extras += (extras.empty() ? "" : " ") + a;
+        return unusable("option ou argument inattendu : " + extras + " ; voir --help");
+    } catch (const CLI::ArgumentMismatch&) {
+        return unusable("l'option -o (--sortie) attend un nom de fichier ; voir --help");
     } catch (const CLI::ParseError& e) {
         return unusable("ligne de commande incorrecte (" + std::string(e.what()) + ") ; voir --help");
     }
