@@ -209,13 +209,31 @@ private:
     int failed_ = 0;      // errno of the first failed write
 };
 
+// CLI11 aligns the descriptions by counting bytes; count characters instead,
+// for "ENTRÉE.csv".
+class Formatter : public CLI::Formatter {
+public:
+    std::string make_option(const CLI::Option* opt, bool isPositional) const override {
+        std::string line = CLI::Formatter::make_option(opt, isPositional);
+        const std::string name = opt->get_name();
+        std::size_t extra = 0;
+        for (char c : name)
+            if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) ++extra;
+        const std::size_t at = line.find(name);
+        if (extra > 0 && at != std::string::npos) line.insert(at + name.size(), extra, ' ');
+        return line;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{
-        "Calcule le développé de chaque pièce d'une liste CSV, avec les nombres de la fenêtre "
-        "prise-par-pli : chaque ligne est saisie dans le formulaire comme un utilisateur la taperait.",
+        "Calcule le développé de chaque pièce d'une liste CSV, avec les nombres de la\n"
+        "fenêtre prise-par-pli : chaque ligne est saisie dans le formulaire comme un\n"
+        "utilisateur la taperait.",
         kTool};
+    app.formatter(std::make_shared<Formatter>());
     app.get_formatter()->label("Usage", "Utilisation");
     app.get_formatter()->label("OPTIONS", "OPTIONS");
     app.get_formatter()->label("Positionals", "Arguments");
@@ -229,18 +247,24 @@ int main(int argc, char** argv) {
     std::string input = "-";
     std::string output = "-";
     app.add_option("ENTRÉE.csv", input,
-                   "Liste des pièces, en CSV avec une ligne d'en-tête (« - » ou absent : l'entrée standard)")
+                   "Liste des pièces, CSV avec ligne d'en-tête\n"
+                   "(« - » ou absent : l'entrée standard)")
         ->type_name("");
     app.add_option("-o,--sortie", output,
-                   "Fichier CSV des résultats (« - » ou absent : la sortie standard) ; remplacé seulement "
-                   "à la fin d'un calcul réussi")
+                   "Fichier CSV des résultats (« - » ou absent : la sortie\n"
+                   "standard), remplacé seulement à la fin d'un calcul réussi")
         ->type_name("SORTIE.csv");
     app.footer(
-        "Colonnes de saisie (sans distinction de casse) : ep, ray, ang, ce1, ci1, ce2, ci2, hi, he et fibre "
-        "(1/2 ou 1/3) ; les autres colonnes sont recopiées. Délimiteur « ; » si la ligne d'en-tête en contient "
-        "un, « , » sinon ; avec « ; », la virgule décimale.\n\n"
-        "Code de retour : 0 toutes les lignes calculées ; 1 certaines lignes ont une erreur (colonne erreur) ; "
-        "2 entrée inutilisable ou sortie impossible à écrire (message sur la sortie d'erreur, sortie inchangée).");
+        "Colonnes de saisie (sans distinction de casse) : ep, ray, ang, ce1, ci1, ce2,\n"
+        "ci2, hi, he, saisies dans l'ordre de l'en-tête, et fibre (1/2 ou 1/3) ; les\n"
+        "autres colonnes sont recopiées, de et erreur remplacées. Délimiteur « ; » si la\n"
+        "ligne d'en-tête en contient un, « , » sinon ; avec « ; », la virgule décimale.\n"
+        "\n"
+        "Code de retour :\n"
+        "  0  toutes les lignes sont calculées ;\n"
+        "  1  certaines lignes ont une erreur (colonne erreur) ;\n"
+        "  2  entrée inutilisable ou sortie impossible à écrire : message sur la sortie\n"
+        "     d'erreur, SORTIE.csv ni créé ni modifié.");
 
     try {
         app.parse(argc, argv);
