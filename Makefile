@@ -25,8 +25,9 @@ run: build
 bench: deps
 	PPP_BENCH_TOOLS=1 ./scripts/deps.sh
 	cmake --preset release
-	cmake --build build-release -j $(JOBS) --target ppp-bench ppp-startup-window ppp-startup-empty ppp-key-latency
+	cmake --build build-release -j $(JOBS) --target ppp-bench ppp-startup-window ppp-startup-empty ppp-key-latency ppp-batch-bench
 	./build-release/bench/ppp-bench
+	./build-release/bench/ppp-batch-bench
 	QT_QPA_PLATFORM=offscreen ./build-release/bench/ui/ppp-key-latency
 	./scripts/startup-bench.sh build-release/bench/ui
 

@@ -109,6 +109,25 @@ void TForm1::heKeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
 void TForm1::r1KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
 void TForm1::r2KeyPress(vcl::Control*, char16_t& Key) { enterMovesOn(Key); }
 
+TForm1::Snapshot TForm1::snapshot() const {
+    Snapshot s;
+    for (std::size_t i = 0; i < fields_.size(); ++i) s.texts[i] = fields_[i]->text();
+    s.readout = de.caption();
+    s.w = w;
+    s.fibreThird = r2.checked();
+    s.active = ActiveControl();
+    return s;
+}
+
+void TForm1::restore(const Snapshot& s) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i]->restoreText(s.texts[i]);
+    de.setCaption(s.readout);
+    w = s.w;
+    r1.restoreChecked(!s.fibreThird);
+    r2.restoreChecked(s.fibreThird);
+    focus(s.active);
+}
+
 vcl::Control* TForm1::findControl(std::string_view name) {
     for (vcl::Control* c : std::initializer_list<vcl::Control*>{
              &ce1, &ci1, &ci2, &ce2, &ep, &ray, &ang, &hi, &he, &de, &r1, &r2, &Panel1, &Label1, &GroupBox1})

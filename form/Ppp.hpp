@@ -62,6 +62,21 @@ public:
     // The control named `name` (fields, de, r1, r2, ...), or nullptr.
     vcl::Control* findControl(std::string_view name);
 
+    // What a user meets: the fields' texts, the read-out, the working values,
+    // the neutral fibre and the active control. `restore` puts a snapshot back
+    // without any change notification or click (posted messages are left as
+    // they are), so that a caller can start over from the form as first shown
+    // without building it again. A snapshot belongs to the form it came from.
+    struct Snapshot {
+        std::array<std::u16string, ppp::kFieldCount> texts;
+        std::u16string readout;
+        ppp::WorkingValues w;
+        bool fibreThird = false;
+        vcl::Control* active = nullptr;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& s);
+
     // Instrumentation of the recalculation: calls made, current and deepest nesting.
     struct RecalcStats {
         int calls = 0;

@@ -35,6 +35,12 @@ void Edit::userEdit(std::u16string_view text) {
     change();
 }
 
+void Edit::restoreText(std::u16string_view text) {
+    if (text == text_) return;
+    text_.assign(text);
+    if (onTextApplied) onTextApplied(text_);
+}
+
 void Edit::change() {
     if (OnChange) form_->dispatch([this] { OnChange(this); });
 }

@@ -74,6 +74,10 @@ public:
     // that leaves `text`: notified once, without comparing texts.
     void userEdit(std::u16string_view text);
 
+    // Puts back a saved text: no change notification; the view is told when
+    // the text differs.
+    void restoreText(std::u16string_view text);
+
     std::function<void(Control* sender)> OnChange;
 
     // View hook: a program write has changed the text.
@@ -123,6 +127,10 @@ public:
     // if it was not checked it becomes checked, its siblings unchecked, and
     // then OnClick runs. A click on the checked button runs nothing.
     void userClick();
+
+    // Puts back a saved checked state: no OnClick, the siblings untouched;
+    // the view is told when the state differs.
+    void restoreChecked(bool checked) { applyChecked(checked); }
 
     std::function<void(Control* sender)> OnClick;
 

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  libcsv-dev libcli11-dev
   fonts-liberation2 fonts-dejavu-core
 )
 # Extra tools for looking at the real window (make screenshot).

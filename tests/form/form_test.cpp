@@ -1,6 +1,8 @@
 // The headless form: change notifications, start-up, focus, error reports.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,53 @@ TEST_F(Form, FaultInANestedCallEndsOnlyThatCall) {
     edit(form.ci1, u"50");
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(vcl::toUtf8(form.de.caption()), "   50.71");
+}
+
+TEST_F(Form, RestoreGivesBackTheFreshFormSilently) {
+    const TForm1::Snapshot startUp = form.snapshot();
+    // Leave the form far from its start-up state: other texts, the other
+    // fibre, a fault, the focus elsewhere.
+    edit(form.ci1, u"50");
+    form.r2.userClick();
+    edit(form.ep, u"1e309");
+    edit(form.hi, u"7");
+    ASSERT_FALSE(errors.empty());
+
+    std::vector<std::string> applied;
+    form.ce1.onTextApplied = [&](const std::u16string& t) { applied.push_back(vcl::toUtf8(t)); };
+    int checkedApplied = 0;
+    form.r2.onCheckedApplied = [&](bool) { ++checkedApplied; };
+    const int calls = form.stats.calls;
+    form.restore(startUp);
+    form.processMessages();
+    EXPECT_EQ(form.stats.calls, calls);  // no change notification, no click
+    EXPECT_EQ(applied, std::vector<std::string>{"    2.00"});  // the view is told
+    EXPECT_EQ(checkedApplied, 1);
+
+    TForm1 fresh;
+    std::vector<std::string> freshTexts;
+    for (vcl::Edit* e : fresh.fields()) freshTexts.push_back(vcl::toUtf8(e->text()));
+    freshTexts.push_back(vcl::toUtf8(fresh.de.caption()));
+    EXPECT_EQ(texts(), freshTexts);
+    EXPECT_EQ(form.ActiveControl()->name(), fresh.ActiveControl()->name());
+    EXPECT_TRUE(form.r1.checked());
+    EXPECT_FALSE(form.r2.checked());
+    auto bits = [](const ppp::WorkingValues& w) {
+        std::vector<std::uint64_t> out;
+        for (double d : {w.rce1, w.rci1, w.rci2, w.rce2, w.rep, w.rray, w.rang, w.rhi, w.rhe, w.rde, w.v1, w.f})
+            out.push_back(std::bit_cast<std::uint64_t>(d));
+        out.push_back(static_cast<std::uint64_t>(w.code));
+        return out;
+    };
+    EXPECT_EQ(bits(form.w), bits(fresh.w));
+
+    // And the same typing gives the same texts as on the fresh form.
+    edit(form.ang, u"120");
+    fresh.focus(&fresh.ang);
+    fresh.ang.userEdit(u"120");
+    for (std::size_t i = 0; i < fresh.fields().size(); ++i)
+        EXPECT_EQ(form.fields()[i]->text(), fresh.fields()[i]->text());
+    EXPECT_EQ(form.de.caption(), fresh.de.caption());
 }
 
 TEST(FormErrorText, DotRule) {

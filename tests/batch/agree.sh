@@ -1,0 +1,71 @@
+#!/bin/sh
+# The batch tool and a replay driver (the headless form's, or the real
+# window's) agree: each data row of the CSV files, played as a replay script
+# (click r2 for a 1/3 fibre, then one edit per non-empty field cell in header
+# order, then show), gives the texts and error reports that the batch tool
+# wrote for that row.
+#   agree.sh TOOL DRIVER FILE.csv...
+# The files are comma files without quoted cells.
+tool=$1
+driver=$2
+shift 2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+rows=0
+
+for csv in "$@"; do
+  "$tool" "$csv" > "$work/batch.csv"
+  rc=$?
+  if [ $rc -gt 1 ]; then
+    echo "$csv: the batch tool exited with status $rc"
+    exit 1
+  fi
+  rm -f "$work"/row.*
+  # One replay script per data row.
+  awk -F, -v dir="$work" '
+    function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
+    NR == 1 {
+      for (i = 1; i <= NF; i++) name[i] = tolower(trim($i))
+      next
+    }
+    {
+      n++
+      f = dir "/row." n ".ppp"
+      for (i = 1; i <= NF; i++)
+        if (name[i] == "fibre" && (trim($i) == "1/3" || trim($i) == "3")) print "click r2" > f
+      for (i = 1; i <= NF; i++)
+        if (name[i] ~ /^(ep|ray|ang|ce1|ci1|ce2|ci2|hi|he)$/ && trim($i) != "")
+          print "edit " name[i] " " trim($i) > f
+      print "show" > f
+      close(f)
+    }' "$csv"
+  n=1
+  while [ -f "$work/row.$n.ppp" ]; do
+    "$driver" < "$work/row.$n.ppp" > "$work/row.$n.out" || { echo "$csv: the driver failed on row $n"; exit 1; }
+    # The replay answers in the batch tool's column order.
+    expected=$(awk '
+      /^error \[/ { m = substr($0, 8, length($0) - 8); errors = errors (errors == "" ? "" : " ; ") m; next }
+      /^fibre / { fibre = ($2 == "r2") ? "1/3" : "1/2"; next }
+      /^[a-z0-9]+ \[/ {
+        t = substr($0, index($0, "[") + 1); t = substr(t, 1, length(t) - 1); sub(/^ +/, "", t)
+        text[$1] = t
+      }
+      END {
+        printf "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", text["ep"], text["ray"], text["ang"], text["ce1"],
+          text["ci1"], text["ce2"], text["ci2"], text["hi"], text["he"], fibre, text["de"], errors
+      }' "$work/row.$n.out")
+    actual=$(awk -F, -v line=$((n + 1)) 'NR == line {
+        s = ""; for (i = NF - 11; i <= NF; i++) s = s (i > NF - 11 ? "," : "") $i; print s }' "$work/batch.csv")
+    if [ "$expected" != "$actual" ]; then
+      echo "$csv, row $n:"
+      echo "  replay: $expected"
+      echo "  batch:  $actual"
+      status=1
+    fi
+    rows=$((rows + 1))
+    n=$((n + 1))
+  done
+done
+echo "$rows rows compared"
+exit $status

@@ -1,0 +1,129 @@
+// The batch library on bytes: the same answer whatever the pieces the input
+// comes in, line numbers through multi-line cells and every kind of line end,
+// and nothing written when the input cannot be used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch.hpp"
+
+namespace {
+
+using ppp::batch::Batch;
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Feeds `input` in pieces of `piece` bytes.
+ppp::batch::Result inPieces(const std::string& input, std::size_t piece) {
+    ppp::batch::Result r;
+    Batch batch([&r](std::string_view bytes) { r.output += bytes; });
+    for (std::size_t i = 0; i < input.size(); i += piece)
+        batch.feed(input.data() + i, std::min(piece, input.size() - i));
+    r.status = batch.finish();
+    if (r.status == ppp::batch::kUnusable) r.message = batch.message();
+    return r;
+}
+
+TEST(Batch, SameAnswerWhateverThePieces) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PPP_BATCH_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".csv" || name.find(".expected.") != std::string::npos) continue;
+        ++files;
+        const std::string input = slurp(entry.path());
+        const ppp::batch::Result whole = ppp::batch::run(input);
+        for (std::size_t piece : {1, 2, 3, 7, 64}) {
+            const ppp::batch::Result r = inPieces(input, piece);
+            EXPECT_EQ(r.status, whole.status) << name << " in pieces of " << piece;
+            EXPECT_EQ(r.output, whole.output) << name << " in pieces of " << piece;
+            EXPECT_EQ(r.message, whole.message) << name << " in pieces of " << piece;
+        }
+    }
+    EXPECT_GT(files, 10);
+}
+
+TEST(Batch, LineNumbersCountPhysicalLines) {
+    struct Case {
+        std::string input;
+        std::string message;  // the erreur of the last row, or the message of status 2
+    };
+    const std::vector<Case> cases = {
+        // A rejected row after a cell holding line breaks (LF, CRLF, CR).
+        {"n,ep\n\"a\nb\",1\nx,abc\n", "ligne 4, colonne ep : « abc » n'est pas un nombre"},
+        {"n,ep\r\n\"a\r\nb\",1\r\nx,abc\r\n", "ligne 4, colonne ep : « abc » n'est pas un nombre"},
+        {"n,ep\r\"a\rb\",1\rx,abc\r", "ligne 4, colonne ep : « abc » n'est pas un nombre"},
+        // Blank lines count too.
+        {"\n\nn,ep\n\n\nx,abc", "ligne 6, colonne ep : « abc » n'est pas un nombre"},
+        // An unterminated quote: the line where it opened.
+        {"n,ep\r\n1,\"a\r\nb\"\r\n2,\"x\r\ny\r\n", "ligne 4 : guillemet ouvert jamais fermé"},
+        {"n,ep\n1,2\n2,3,\"x", "ligne 3 : guillemet ouvert jamais fermé"},
+        // A misplaced quote: the line it is on.
+        {"n,ep\n\"a\nb\",1\"\n", "ligne 3 : guillemet mal placé (une cellule qui contient « \" » s'écrit entre "
+                                 "guillemets, le guillemet doublé : « \"\" »)"},
+    };
+    for (const Case& c : cases) {
+        const ppp::batch::Result r = ppp::batch::run(c.input);
+        if (r.status == ppp::batch::kUnusable) {
+            EXPECT_EQ(r.message, c.message) << c.input;
+            EXPECT_EQ(r.output, "") << c.input;
+        } else {
+            // The message holds the delimiter, so it is quoted.
+            EXPECT_NE(r.output.find(",\"" + c.message + "\""), std::string::npos) << r.output;
+        }
+    }
+}
+
+TEST(Batch, ATextHoldingANulIsNotANumber) {
+    // Val stops reading at U+0000: "5" would be typed with the rest hidden.
+    const ppp::batch::Result r = ppp::batch::run(std::string("n,ep\na,5\0x\n", 11));
+    EXPECT_EQ(r.status, ppp::batch::kRowErrors);
+    EXPECT_NE(r.output.find(",,,,,,,,,,,\"ligne 2, colonne ep : « 5"), std::string::npos) << r.output;
+}
+
+TEST(Batch, NothingWrittenWhenUnusable) {
+    // Many good rows, then an unterminated quote: the rows already computed
+    // are not handed out by the in-memory entry point...
+    std::string input = "ep\n";
+    for (int i = 0; i < 5000; ++i) input += "2\n";
+    input += "\"3\n";
+    const ppp::batch::Result r = ppp::batch::run(input);
+    EXPECT_EQ(r.status, ppp::batch::kUnusable);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.message, "ligne 5002 : guillemet ouvert jamais fermé");
+    // ... and the stream entry point reports it on the error stream.
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    EXPECT_EQ(ppp::batch::run(in, out, err), ppp::batch::kUnusable);
+    EXPECT_EQ(err.str(), "ligne 5002 : guillemet ouvert jamais fermé\n");
+}
+
+TEST(Batch, EveryRowGivesOneRow) {
+    std::string input = "ref;ep;ci1\n";
+    for (int i = 0; i < 1000; ++i) input += std::to_string(i) + ";" + (i % 7 ? "2" : "x") + ";" + std::to_string(i) + ",5\n";
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    EXPECT_EQ(ppp::batch::run(in, out, err), ppp::batch::kRowErrors);
+    std::istringstream lines(out.str());
+    std::string line;
+    int n = -1;
+    while (std::getline(lines, line)) {
+        if (n >= 0) {
+            EXPECT_EQ(line.substr(0, line.find(';')), std::to_string(n));
+            EXPECT_EQ(line.find("n'est pas un nombre") != std::string::npos, n % 7 == 0) << line;
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, 1000);
+    EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#!/bin/sh
+# prise-par-pli-lot's command line and files: options in French, inputs that
+# cannot be opened, outputs that cannot be written, the output file's
+# permissions, a symbolic link, the input rewritten in place.
+#   cli.sh TOOL GOLDEN_DIR
+tool=$1
+golden=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+
+problem() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# expect STATUS MESSAGE-PATTERN -- ARGS...: runs the tool, checks its exit
+# status and that standard error matches the pattern (grep -E).
+expect() {
+  want=$1
+  pattern=$2
+  shift 3
+  "$tool" "$@" > out.txt 2> err.txt
+  got=$?
+  [ "$got" -eq "$want" ] || problem "$*: exit status $got, expected $want"
+  if [ -n "$pattern" ]; then
+    grep -Eq "$pattern" err.txt || problem "$*: message '$(cat err.txt)' does not match '$pattern'"
+  fi
+}
+
+cp "$golden/comma.csv" in.csv
+
+# Help and version, in French, on standard output.
+expect 0 "" -- --help
+grep -q '^Utilisation: prise-par-pli-lot \[OPTIONS\] \[ENTRÉE.csv\]' out.txt || problem "--help: no French usage line"
+grep -q 'Affiche cette aide' out.txt || problem "--help: help flag not described in French"
+grep -q 'Code de retour' out.txt || problem "--help: exit statuses not described"
+expect 0 "" -- --version
+grep -Eq '^prise-par-pli-lot [0-9]+\.[0-9]+\.[0-9]+$' out.txt || problem "--version: $(cat out.txt)"
+expect 2 "^prise-par-pli-lot : option ou argument inattendu : --inconnue ; voir --help$" -- --inconnue
+expect 2 "^prise-par-pli-lot : option ou argument inattendu : deux.csv ; voir --help$" -- in.csv deux.csv
+expect 2 "^prise-par-pli-lot : l'option -o \\(--sortie\\) attend un nom de fichier ; voir --help$" -- in.csv -o
+
+# Inputs that cannot be opened: nothing created.
+mkdir d
+expect 2 "impossible d'ouvrir « absent.csv » : fichier ou dossier introuvable" -- absent.csv -o new.csv
+[ -e new.csv ] && problem "missing input: new.csv created"
+expect 2 "impossible d'ouvrir « d » : c'est un dossier" -- d -o new.csv
+[ -e new.csv ] && problem "directory input: new.csv created"
+
+# Outputs that cannot be written.
+expect 2 "impossible de créer un fichier dans « nulle/part »" -- in.csv -o nulle/part/out.csv
+expect 2 "« d » : c'est un dossier" -- in.csv -o d
+[ -z "$(ls -A d)" ] || problem "output to a directory: files left in it"
+
+# An existing output keeps its permissions; a new one gets 0666 less the umask.
+printf 'old\n' > kept.csv
+chmod 640 kept.csv
+expect 0 "" -- in.csv -o kept.csv
+[ "$(stat -c %a kept.csv)" = 640 ] || problem "existing output: mode $(stat -c %a kept.csv), expected 640"
+cmp -s kept.csv "$golden/comma.expected.csv" || problem "existing output: wrong contents"
+(umask 027 && "$tool" in.csv -o fresh.csv)
+[ "$(stat -c %a fresh.csv)" = 640 ] || problem "new output with umask 027: mode $(stat -c %a fresh.csv)"
+(umask 022 && "$tool" in.csv -o fresh2.csv)
+[ "$(stat -c %a fresh2.csv)" = 644 ] || problem "new output with umask 022: mode $(stat -c %a fresh2.csv)"
+
+# A symbolic link stays a link; the file it names gets the output.
+printf 'old\n' > target.csv
+ln -s target.csv link.csv
+expect 0 "" -- in.csv -o link.csv
+[ -L link.csv ] || problem "symbolic link: replaced by a file"
+cmp -s target.csv "$golden/comma.expected.csv" || problem "symbolic link: target not written"
+
+# The input rewritten in place.
+cp "$golden/comma.csv" self.csv
+expect 0 "" -- self.csv -o self.csv
+cmp -s self.csv "$golden/comma.expected.csv" || problem "in place: wrong contents"
+# ... and left alone when it cannot be used.
+cp "$golden/unterminated.csv" bad.csv
+expect 2 "guillemet ouvert jamais fermé" -- bad.csv -o bad.csv
+cmp -s bad.csv "$golden/unterminated.csv" || problem "in place, unusable: the input was changed"
+
+# "-" names the standard streams.
+"$tool" - -o - < in.csv > dash.csv || problem "- -o -: exit status $?"
+cmp -s dash.csv "$golden/comma.expected.csv" || problem "- -o -: wrong contents"
+
+# No temporary file is left anywhere.
+leftovers=$(find . -name '.*.csv.*')
+[ -z "$leftovers" ] || problem "temporary files left: $leftovers"
+
+[ "$failures" -eq 0 ]

@@ -1,0 +1,484 @@
+#include "batch.hpp"
+
+#include <csv.h>
+
+#include <array>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "Ppp.hpp"
+#include "fault.hpp"
+#include "numtext.hpp"
+
+namespace ppp::batch {
+
+namespace {
+
+// States of libcsv's parser: its struct csv_parser is public, these are the
+// values its source gives them. They tell where a record and a quoted field
+// begin, which the line numbers of the messages need.
+constexpr int kRowNotBegun = 0;
+constexpr int kFieldBegun = 2;
+
+// Output is handed to the sink in pieces of about this size.
+constexpr std::size_t kFlushAt = std::size_t{1} << 16;
+
+enum class Kind : std::uint8_t { Carried, Field, Fibre, Replaced };
+
+struct Column {
+    Kind kind = Kind::Carried;
+    Field field = Field::ep;
+    std::string name;  // as written, without surrounding blanks
+};
+
+// Column names of the fields, in the order of ppp::Field.
+constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"ce1", "ci1", "ci2", "ce2", "ep",
+                                                                   "ray", "ang", "hi",  "he"};
+// The fields in the order of the output columns.
+constexpr std::array<Field, kFieldCount> kOutputFields = {Field::ep,  Field::ray, Field::ang, Field::ce1, Field::ci1,
+                                                          Field::ce2, Field::ci2, Field::hi,  Field::he};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The text of a cell as typed: with ";" as delimiter a decimal comma becomes
+// a point.
+void typedText(std::string_view cell, char delim, std::u16string& out) {
+    out.clear();
+    for (char c : cell) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out = vcl::fromUtf8(cell);
+            if (delim == ';')
+                for (char16_t& u : out)
+                    if (u == u',') u = u'.';
+            return;
+        }
+        out.push_back(static_cast<char16_t>(delim == ';' && c == ',' ? '.' : c));
+    }
+}
+
+// One whole number once converted. A text beyond the extended range is a
+// number all the same: typed, it raises the overflow fault as in the window.
+// Val stops at a U+0000, so a text holding one would be read only in part.
+bool isNumber(std::u16string_view text) {
+    if (text.find(u'\0') != std::u16string_view::npos) return false;
+    try {
+        std::int32_t code = 0;
+        Val(text, code);
+        return code == 0;
+    } catch (const FloatError&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+struct Batch::Impl {
+    explicit Impl(Sink s) : sink(std::move(s)), form([this](const std::string& m) { errors.push_back(m); }) {
+        startUp = form.snapshot();
+        csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+    }
+    ~Impl() { csv_free(&parser); }
+
+    enum class Phase { Start, Body, Failed };
+
+    Sink sink;
+    std::string out;
+    Phase phase = Phase::Start;
+    std::string message;
+
+    // Before the header line is whole: its bytes, and how far they were scanned.
+    std::string head;
+    std::size_t scanPos = 0;
+    bool scanQuoted = false;
+    bool scanContent = false;
+    bool semicolon = false;
+
+    csv_parser parser{};
+    char delim = ',';
+    std::string_view eol = "\n";
+
+    // Physical lines: the current one, where the record being read began,
+    // where its open quoted cell began.
+    std::uint64_t line = 1;
+    std::uint64_t recordLine = 1;
+    std::uint64_t quoteLine = 1;
+    bool prevCR = false;
+
+    // The record being read.
+    std::vector<std::string> cells;
+    std::size_t cellCount = 0;
+
+    bool headerSeen = false;
+    std::vector<Column> columns;
+    std::vector<std::u16string> typed;  // per column: the text to type
+
+    std::vector<std::string> errors;  // declared before the form, which reports to it
+    TForm1 form;
+    TForm1::Snapshot startUp;
+
+    std::uint64_t rowCount = 0;
+    bool anyRowError = false;
+    std::string scratch;
+
+    void fail(std::string why) {
+        if (phase == Phase::Failed) return;
+        phase = Phase::Failed;
+        message = std::move(why);
+        out.clear();
+    }
+
+    void flush() {
+        if (out.empty()) return;
+        sink(out);
+        out.clear();
+    }
+
+    bool inOpenQuote() const { return parser.pstate == kFieldBegun && parser.quoted; }
+
+    // --- Before the header: the byte-order mark and the delimiter ---------
+
+    void start(bool eof) {
+        static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+        std::size_t skip = 0;
+        const std::size_t k = std::min(head.size(), kBom.size());
+        if (std::string_view(head).substr(0, k) == kBom.substr(0, k)) {
+            if (k < kBom.size() && !eof) return;
+            if (k == kBom.size()) skip = k;
+        }
+        if (scanPos < skip) scanPos = skip;
+        bool ended = false;
+        for (; scanPos < head.size(); ++scanPos) {
+            const char c = head[scanPos];
+            if (c == '"') {
+                scanQuoted = !scanQuoted;
+                scanContent = true;
+            } else if (!scanQuoted) {
+                if (c == '\r' || c == '\n') {
+                    if (scanContent) {
+                        ended = true;
+                        break;
+                    }
+                } else if (!isBlank(c)) {
+                    scanContent = true;
+                    if (c == ';') semicolon = true;
+                }
+            }
+        }
+        if (!ended && !eof) return;
+        if (ended && head[scanPos] == '\r') {
+            if (scanPos + 1 == head.size() && !eof) return;  // a CRLF cut in two
+            if (scanPos + 1 < head.size() && head[scanPos + 1] == '\n') eol = "\r\n";
+        }
+        delim = semicolon ? ';' : ',';
+        csv_set_delim(&parser, static_cast<unsigned char>(delim));
+        phase = Phase::Body;
+        const std::string bytes = std::move(head);
+        head = std::string();
+        parse(bytes.data() + skip, bytes.size() - skip);
+    }
+
+    // --- Parsing, a physical line at a time for the line numbers ------------
+
+    void parse(const char* d, std::size_t n) {
+        std::size_t i = 0;
+        while (i < n && phase == Phase::Body) {
+            if (parser.pstate == kRowNotBegun) recordLine = line;
+            std::size_t j = i;
+            while (j < n && d[j] != '\n' && d[j] != '\r') ++j;
+            const std::size_t end = j < n ? j + 1 : n;
+            const bool wasOpen = inOpenQuote();
+            const std::size_t got = csv_parse(&parser, d + i, end - i, onCell, onRecord, this);
+            if (phase != Phase::Body) return;
+            if (got != end - i) {
+                fail(csv_error(&parser) == CSV_EPARSE
+                         ? "ligne " + std::to_string(line) +
+                               " : guillemet mal placé (une cellule qui contient « \" » s'écrit entre guillemets, "
+                               "le guillemet doublé : « \"\" »)"
+                         : "ligne " + std::to_string(line) + " : cellule trop grande pour la mémoire");
+                return;
+            }
+            if (!wasOpen && inOpenQuote()) quoteLine = line;
+            if (j < n) {
+                if (d[j] == '\r') {
+                    ++line;
+                    prevCR = true;
+                } else {
+                    if (!(prevCR && j == i)) ++line;
+                    prevCR = false;
+                }
+            } else {
+                prevCR = false;
+            }
+            i = end;
+            if (out.size() >= kFlushAt) flush();
+        }
+    }
+
+    static void onCell(void* s, std::size_t len, void* data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->phase != Phase::Body) return;
+        try {
+            if (self->cellCount == self->cells.size()) self->cells.emplace_back();
+            self->cells[self->cellCount++].assign(static_cast<const char*>(s), len);
+        } catch (...) {
+            self->fail("ligne " + std::to_string(self->recordLine) + " : mémoire insuffisante");
+        }
+    }
+
+    static void onRecord(int, void* data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->phase != Phase::Body) return;
+        // Nothing may leave through libcsv's C frames.
+        try {
+            if (self->headerSeen)
+                self->row();
+            else
+                self->header();
+        } catch (...) {
+            self->fail("ligne " + std::to_string(self->recordLine) + " : mémoire insuffisante");
+        }
+        self->cellCount = 0;
+    }
+
+    // --- Header -------------------------------------------------------------
+
+    void header() {
+        headerSeen = true;
+        columns.resize(cellCount);
+        bool anyField = false;
+        std::array<std::size_t, kFieldCount + 1> seen{};  // 1-based column of each field, and of fibre
+        for (std::size_t c = 0; c < cellCount; ++c) {
+            Column& col = columns[c];
+            col.name = std::string(trim(cells[c]));
+            const std::string key = lowerAscii(col.name);
+            std::size_t slot = kFieldCount + 1;
+            if (key == "fibre") {
+                col.kind = Kind::Fibre;
+                slot = kFieldCount;
+            } else if (key == "de" || key == "erreur") {
+                col.kind = Kind::Replaced;
+            } else {
+                for (std::size_t f = 0; f < kFieldCount; ++f)
+                    if (key == kFieldNames[f]) {
+                        col.kind = Kind::Field;
+                        col.field = static_cast<Field>(f);
+                        slot = f;
+                    }
+            }
+            if (slot > kFieldCount) continue;
+            anyField = true;
+            if (seen[slot] != 0) {
+                fail("en-tête, ligne " + std::to_string(recordLine) + " : la colonne « " + key +
+                     " » est nommée deux fois (colonnes " + std::to_string(seen[slot]) + " et " +
+                     std::to_string(c + 1) + ")");
+                return;
+            }
+            seen[slot] = c + 1;
+        }
+        if (!anyField) {
+            fail("en-tête, ligne " + std::to_string(recordLine) +
+                 " : aucune colonne de saisie (ep, ray, ang, ce1, ci1, ce2, ci2, hi, he ou fibre)");
+            return;
+        }
+        typed.assign(columns.size(), std::u16string());
+
+        bool first = true;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].kind == Kind::Carried) cell(cells[c], first);
+        for (Field f : kOutputFields) cell(kFieldNames[static_cast<std::size_t>(f)], first);
+        for (std::string_view name : {"fibre", "de", "erreur"}) cell(name, first);
+        out += eol;
+    }
+
+    // --- A data row ---------------------------------------------------------
+
+    std::string where(const Column& col) const {
+        return "ligne " + std::to_string(recordLine) + ", colonne " + col.name + " : ";
+    }
+
+    void row() {
+        ++rowCount;
+        errors.clear();
+        bool rejected = false;
+        bool third = false;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const Column& col = columns[c];
+            if (col.kind == Kind::Carried || col.kind == Kind::Replaced) continue;
+            const std::string_view text = c < cellCount ? trim(cells[c]) : std::string_view();
+            if (col.kind == Kind::Fibre) {
+                if (text == "1/3" || text == "3") {
+                    third = true;
+                } else if (!(text.empty() || text == "1/2" || text == "2")) {
+                    errors.push_back(where(col) + "« " + std::string(text) +
+                                     " » n'est pas une fibre neutre (1/2 ou 1/3)");
+                    rejected = true;
+                }
+                continue;
+            }
+            typedText(text, delim, typed[c]);
+            if (text.empty() || isNumber(typed[c])) continue;
+            std::string why = where(col) + "« " + std::string(text) + " » n'est pas un nombre";
+            if (delim == ',' && text.find(',') != std::string_view::npos)
+                why += " (avec « , » pour délimiteur, la virgule décimale s'écrit « . »)";
+            errors.push_back(std::move(why));
+            rejected = true;
+        }
+        std::size_t used = cellCount;
+        while (used > columns.size() && trim(cells[used - 1]).empty()) --used;
+        if (used > columns.size()) {
+            errors.push_back("ligne " + std::to_string(recordLine) + " : " + std::to_string(used) +
+                             " cellules pour " + std::to_string(columns.size()) + " colonnes dans l'en-tête");
+            rejected = true;
+        }
+
+        if (!rejected) type(third);
+        if (!errors.empty()) anyRowError = true;
+
+        bool first = true;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].kind == Kind::Carried) cell(c < cellCount ? cells[c] : std::string_view(), first);
+        for (Field f : kOutputFields) computed(rejected ? std::u16string_view() : form.field(f).text(), first);
+        cell(rejected ? "" : form.r2.checked() ? "1/3" : "1/2", first);
+        computed(rejected ? std::u16string_view() : form.de.caption(), first);
+        scratch.clear();
+        for (std::size_t k = 0; k < errors.size(); ++k) {
+            if (k) scratch += " ; ";
+            scratch += errors[k];
+        }
+        cell(scratch, first);
+        out += eol;
+    }
+
+    // The user's actions on the form as first shown.
+    void type(bool third) {
+        form.restore(startUp);
+        if (third) {
+            form.r2.userClick();
+            form.processMessages();
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].kind != Kind::Field || typed[c].empty()) continue;
+            vcl::Edit& edit = form.field(columns[c].field);
+            form.focus(&edit);
+            edit.userEdit(typed[c]);
+            form.processMessages();
+        }
+    }
+
+    // --- Output -------------------------------------------------------------
+
+    void cell(std::string_view v, bool& first) {
+        if (!first) out += delim;
+        first = false;
+        bool quote = !v.empty() && (isBlank(v.front()) || isBlank(v.back()));
+        for (char c : v)
+            if (c == delim || c == '"' || c == '\r' || c == '\n') quote = true;
+        if (!quote) {
+            out += v;
+            return;
+        }
+        out += '"';
+        for (char c : v) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+
+    // A field's text or the read-out: leading blanks removed, and with ";" as
+    // delimiter, decimal commas.
+    void computed(std::u16string_view text, bool& first) {
+        while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+        std::string& s = scratch;
+        s.clear();
+        bool ascii = true;
+        for (char16_t u : text) {
+            if (u >= 0x80) ascii = false;
+            s.push_back(static_cast<char>(u));
+        }
+        if (!ascii) s = vcl::toUtf8(text);
+        if (delim == ';')
+            for (char& c : s)
+                if (c == '.') c = ',';
+        cell(s, first);
+    }
+};
+
+Batch::Batch(Sink sink) : impl_(std::make_unique<Impl>(std::move(sink))) {}
+Batch::~Batch() = default;
+
+bool Batch::feed(const char* data, std::size_t size) {
+    Impl& m = *impl_;
+    if (m.phase == Impl::Phase::Start) {
+        m.head.append(data, size);
+        m.start(false);
+    } else if (m.phase == Impl::Phase::Body) {
+        m.parse(data, size);
+    }
+    return m.phase != Impl::Phase::Failed;
+}
+
+void Batch::abandon(std::string message) { impl_->fail(std::move(message)); }
+
+Status Batch::finish() {
+    Impl& m = *impl_;
+    if (m.phase == Impl::Phase::Start) m.start(true);
+    if (m.phase == Impl::Phase::Body) {
+        const std::uint64_t quoteLine = m.inOpenQuote() ? m.quoteLine : m.line;
+        if (csv_fini(&m.parser, Impl::onCell, Impl::onRecord, &m) != 0 && m.phase == Impl::Phase::Body)
+            m.fail("ligne " + std::to_string(quoteLine) + " : guillemet ouvert jamais fermé");
+    }
+    if (m.phase == Impl::Phase::Body && !m.headerSeen) m.fail("le fichier est vide : il n'a pas de ligne d'en-tête");
+    if (m.phase == Impl::Phase::Failed) return kUnusable;
+    m.flush();
+    return m.anyRowError ? kRowErrors : kOk;
+}
+
+const std::string& Batch::message() const { return impl_->message; }
+std::uint64_t Batch::rows() const { return impl_->rowCount; }
+
+Status run(std::istream& in, std::ostream& out, std::ostream& err) {
+    Batch batch([&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    std::vector<char> buffer(std::size_t{1} << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > 0 && !batch.feed(buffer.data(), got)) break;
+    }
+    if (in.bad()) batch.abandon("erreur de lecture de l'entrée");
+    Status status = batch.finish();
+    if (status != kUnusable && !out.flush()) {
+        batch.abandon("erreur d'écriture de la sortie");
+        status = kUnusable;
+    }
+    if (status == kUnusable) err << batch.message() << '\n';
+    return status;
+}
+
+Result run(std::string_view input) {
+    Result r;
+    Batch batch([&r](std::string_view bytes) { r.output += bytes; });
+    batch.feed(input.data(), input.size());
+    r.status = batch.finish();
+    if (r.status == kUnusable) {
+        r.output.clear();
+        r.message = batch.message();
+    }
+    return r;
+}
+
+}  // namespace ppp::batch

@@ -1,0 +1,98 @@
+// The calculator on a CSV file: every data row is typed into the form, as a
+// user would type it into the window, and comes out with the texts the window
+// shows. No Qt; the program prise-par-pli-lot is a thin shell around it.
+//
+// Input: CSV (RFC 4180: quoted cells, doubled quotes, the delimiter or a line
+// break inside quotes, CRLF, LF or CR line ends; a UTF-8 byte-order mark is
+// dropped). The delimiter is ";" when the header line holds a ";" outside
+// quotes, "," otherwise. Blanks (spaces, tabs) around a cell, outside its
+// quotes, are not part of it. Blank lines are skipped.
+//
+// Columns: the header names them, compared without case and without
+// surrounding blanks. Field columns: ep ray ang ce1 ci1 ce2 ci2 hi he fibre.
+// Columns named de or erreur hold the results of an earlier run: they are
+// replaced by the new results, not carried. Every other column is carried
+// through unchanged, in its order.
+//
+// Each data row starts from the form as first shown. A fibre of "1/3" (or
+// "3") clicks the 1/3 button first; "1/2", "2" or empty leave it. Then each
+// non-empty field cell, in header order, is typed into its field: the field
+// takes the focus and its whole text is replaced in one editing action. With
+// ";" as delimiter a decimal comma is read as a point, and the computed cells
+// are written with decimal commas.
+//
+// A cell that is not one whole number (Val's status is not 0; a text holding
+// a U+0000, which Val would read only up to it), a fibre other than the above
+// or a row with non-empty cells beyond the header's columns rejects its row:
+// nothing of it is typed, its computed cells are empty, and `erreur` says
+// where and why. A number beyond the extended range ("1e5000") is a number
+// text all the same: it is typed, and the overflow fault it raises in the
+// form is reported as the window's error box shows it.
+//
+// Output header: the carried columns, then ep ray ang ce1 ci1 ce2 ci2 hi he
+// fibre de erreur. One output row per data row, in order. A value is quoted
+// only when it must be: it holds the delimiter, a quote, CR or LF, or starts
+// or ends with a blank. Lines end as the input's header line did (CRLF or LF).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ppp::batch {
+
+// Exit statuses of the program.
+enum Status : int {
+    kOk = 0,         // every row computed without a fault or a rejection
+    kRowErrors = 1,  // some rows carry an `erreur`
+    kUnusable = 2,   // the input cannot be used; `message()` says why
+};
+
+// Incremental processing: feed the input in pieces of any size, then finish.
+// Output goes to `sink` in pieces as rows are computed. When the status is
+// kUnusable the caller must discard what the sink received (the program
+// writes to a temporary file that it then removes).
+class Batch {
+public:
+    using Sink = std::function<void(std::string_view bytes)>;
+    explicit Batch(Sink sink);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Returns false once the input is known to be unusable (further input is
+    // then ignored).
+    bool feed(const char* data, std::size_t size);
+    // Gives up: the input cannot be used (a read or write error of the
+    // caller's); `message` becomes the message and finish() gives kUnusable.
+    void abandon(std::string message);
+    // Ends the input; returns the status. Call once.
+    Status finish();
+
+    // The French message of an unusable input (one line, no final newline).
+    const std::string& message() const;
+    // Data rows written so far.
+    std::uint64_t rows() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The whole input from a stream; output and message to streams. With
+// kUnusable, `out` may have received rows already (see Batch); the message
+// goes to `err` followed by a newline. A read error is kUnusable.
+Status run(std::istream& in, std::ostream& out, std::ostream& err);
+
+// The whole input in memory. With kUnusable, `output` is empty.
+struct Result {
+    Status status = kOk;
+    std::string output;
+    std::string message;  // empty unless kUnusable
+};
+Result run(std::string_view input);
+
+}  // namespace ppp::batch
