@@ -20,9 +20,6 @@ constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 
 constexpr QRgb kSilver = qRgb(192, 192, 192);
-constexpr QRgb kSheetGrey = qRgb(128, 128, 128);
-constexpr QRgb kBlack = qRgb(0, 0, 0);
-constexpr QRgb kYellow = qRgb(255, 255, 0);
 
 constexpr double kSqrt2 = std::numbers::sqrt2;
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -92,8 +89,8 @@ QPointF unit(QPointF v) {
   return v / std::hypot(v.x(), v.y());
 }
 
-QPen thinPen(QRgb colour) {
-  return QPen(QColor(colour), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+QPen thinPen(const QColor& colour) {
+  return QPen(colour, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
 }
 
 // An open arrow head with its point at tip, for a line arriving along direction.
@@ -114,7 +111,7 @@ void dimension(QPainter& p, QPointF from, QPointF to) {
   arrowHead(p, to, to - from);
 }
 
-void paintSheet(QPainter& p) {
+void paintSheet(QPainter& p, const Drawing::Ink& ink) {
   const QRectF inner(kCentre.x() - kInnerRadius, kCentre.y() - kInnerRadius, 2 * kInnerRadius,
                      2 * kInnerRadius);
   const QRectF outer(kCentre.x() - kOuterRadius, kCentre.y() - kOuterRadius, 2 * kOuterRadius,
@@ -133,14 +130,14 @@ void paintSheet(QPainter& p) {
   sheet.lineTo(kFlangeEndX, kOuterFaceY);
   sheet.closeSubpath();
 
-  p.setBrush(QColor(kSheetGrey));
-  p.setPen(QPen(QColor(kBlack), kOutlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setBrush(ink.sheet);
+  p.setPen(QPen(ink.outline, kOutlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   p.drawPath(sheet);
   p.setBrush(Qt::NoBrush);
 }
 
-void paintDimensions(QPainter& p) {
-  p.setPen(thinPen(kYellow));
+void paintDimensions(QPainter& p, const Drawing::Ink& ink) {
+  p.setPen(thinPen(ink.dimension));
 
   // Inclined flange, outside and inside, from the sharp to the end.
   dimension(p, crossing(kInclinedOuterDimension, kOuterSharp.x() - kOuterSharp.y()),
@@ -180,8 +177,8 @@ void paintDimensions(QPainter& p) {
             {std::sin(end * kDegree), -std::cos(end * kDegree)});
 }
 
-void paintConstruction(QPainter& p) {
-  p.setPen(thinPen(kBlack));
+void paintConstruction(QPainter& p, const Drawing::Ink& ink) {
+  p.setPen(thinPen(ink.construction));
 
   // The faces produced to the sharps.
   p.drawLine(kInnerBendStart, kInnerSharp);
@@ -214,24 +211,37 @@ void paintConstruction(QPainter& p) {
   p.drawLine(QPointF(kFlangeEndX, kOuterFaceY), QPointF(kFlangeEndX, 361));
 }
 
+// In the order of ppp::Field: the entry fields' places in the window.
+constexpr QRect kValuePlaces[ppp::kFieldCount] = {
+    {136, 136, 57, 24}, {232, 112, 57, 24}, {304, 312, 57, 24}, {296, 344, 57, 24}, {504, 272, 57, 24},
+    {288, 224, 57, 24}, {360, 176, 57, 24}, {488, 176, 57, 24}, {544, 136, 57, 24},
+};
+
 }  // namespace
+
+const Drawing::Ink Drawing::kScreenInk{QColor(192, 192, 192), QColor(128, 128, 128), QColor(0, 0, 0),
+                                       QColor(255, 255, 0), QColor(0, 0, 0)};
+const Drawing::Ink Drawing::kPaperInk{QColor(255, 255, 255), QColor(208, 208, 208), QColor(0, 0, 0),
+                                      QColor(0, 70, 160), QColor(96, 96, 96)};
+
+QRect Drawing::valuePlace(ppp::Field field) { return kValuePlaces[static_cast<std::size_t>(field)]; }
 
 Drawing::Drawing(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image1"));
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Drawing::paint(QPainter& p) {
+void Drawing::paint(QPainter& p, const Ink& ink) {
   p.save();
-  p.fillRect(QRect(0, 0, kPictureWidth, kPictureHeight), QColor(kSilver));
+  p.fillRect(QRect(0, 0, kPictureWidth, kPictureHeight), ink.background);
   p.translate(0.5, 0.5);
 
   // The part is smoothed; the one-pixel lines are kept sharp.
   p.setRenderHint(QPainter::Antialiasing, true);
-  paintSheet(p);
+  paintSheet(p, ink);
   p.setRenderHint(QPainter::Antialiasing, false);
-  paintDimensions(p);
-  paintConstruction(p);
+  paintDimensions(p, ink);
+  paintConstruction(p, ink);
 
   p.restore();
 }
