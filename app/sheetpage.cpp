@@ -21,9 +21,9 @@ namespace {
 constexpr double kRuleY = 40.0;
 constexpr double kDrawingY = 52.0;
 // The part of the picture that holds the part and its dimensions.
-const QRectF kPictureCrop(96.0, 92.0, 524.0, 292.0);
+const QRectF kPictureCrop(52.0, -10.0, 564.0, 390.0);
 constexpr double kResultHeight = 74.0;
-constexpr double kRowHeight = 20.0;
+constexpr double kRowHeight = 18.0;
 constexpr double kGap = 18.0;
 constexpr double kFooterHeight = 12.0;
 
@@ -111,18 +111,18 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
     p.setBrush(kShade);
     p.drawRect(result);
     p.setBrush(Qt::NoBrush);
+    const QRectF inside = result.adjusted(14, 8, -14, -8);
+    const QRectF words(inside.left(), inside.top(), inside.width() * 0.45, inside.height());
     p.setPen(kAccent);
-    p.setFont(pageFont(16, true));
-    const QRectF inside = result.adjusted(14, 6, -14, -6);
-    drawText(p, QRectF(inside.left(), inside.top(), inside.width() * 0.3, inside.height()),
-             Qt::AlignLeft | Qt::AlignVCenter, q(developed.label));
+    p.setFont(pageFont(18, true));
+    drawText(p, words.adjusted(0, 0, 0, -inside.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, q(developed.label));
     p.setPen(kInk);
-    p.setFont(pageFont(40, true));
-    drawText(p, QRectF(inside.left() + inside.width() * 0.3, inside.top(), inside.width() * 0.4, inside.height()),
-             Qt::AlignHCenter | Qt::AlignVCenter, q(developed.value));
     p.setFont(pageFont(12));
-    drawText(p, QRectF(inside.left() + inside.width() * 0.7, inside.top(), inside.width() * 0.3, inside.height()),
-             Qt::AlignRight | Qt::AlignVCenter, q(fibre.label) + QStringLiteral(" à ") + q(fibre.value));
+    drawText(p, words.adjusted(0, inside.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             q(fibre.label) + QStringLiteral(" à ") + q(fibre.value));
+    p.setFont(pageFont(44, true));
+    drawText(p, QRectF(words.right(), inside.top(), inside.right() - words.right(), inside.height()),
+             Qt::AlignRight | Qt::AlignVCenter, q(developed.value));
 
     // Every item of the sheet, in two columns.
     double y = result.bottom() + kGap;
