@@ -425,11 +425,28 @@ void Window::bind() {
         // textEdited for every such action, and never for a program write.
         connect(w, &QLineEdit::textEdited, this,
                 [this, &edit](const QString& text) { form_.dispatch([&] { edit.userEdit(text.toStdU16String()); }); });
+        // A write the form did not make, nor the user's editing: an
+        // accessibility tool setting the text. The form hears it as a user
+        // would do it: the field becomes the active control, then one editing
+        // action. (Qt reports the user's actions through textEdited first, and
+        // the form's own writes leave the two texts equal.)
+        connect(w, &QLineEdit::textChanged, this, [this, &edit, w] {
+            if (const QString now = w->text(); now.toStdU16String() != edit.text())
+                form_.dispatch([&] {
+                    form_.focus(&edit);
+                    edit.userEdit(now.toStdU16String());
+                });
+        });
     }
     form_.de.onCaptionApplied = [this](const std::u16string& text) { applyReadout(q(text)); };
     for (auto [button, w] : {std::pair{&form_.r1, r1_}, std::pair{&form_.r2, r2_}}) {
         button->onCheckedApplied = [w = w](bool checked) { static_cast<FibreButton*>(w)->applyChecked(checked); };
         connect(w, &QAbstractButton::clicked, this, [this, button = button] { form_.dispatch([&] { button->userClick(); }); });
+        // Checked by something else than a click or the form (a screen
+        // reader's toggle action): a click for the form, which decides.
+        connect(w, &QAbstractButton::toggled, this, [this, button = button](bool on) {
+            if (on && !button->checked()) form_.dispatch([&] { button->userClick(); });
+        });
     }
     form_.onFocusRequested = [this](vcl::Control* c) { applyFocus(c); };
     // A posted message runs once the current event is over, from Qt's event

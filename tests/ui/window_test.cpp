@@ -574,6 +574,35 @@ private slots:
         QVERIFY(form_->r2.checked() && !form_->r1.checked());
         form_->r1.userClick();  // the form checks, the window follows
         QVERIFY(checked("r1") && !checked("r2"));
+
+        // A screen reader's own action on a button is a click for the form.
+        TForm1 reference;
+        reference.r2.userClick();
+        QAccessibleActionInterface* action =
+            QAccessible::queryAccessibleInterface(child("r2"))->actionInterface();
+        QVERIFY(action);
+        QVERIFY(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        action->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(checked("r2"));
+        settle();
+        QVERIFY(!checked("r1"));
+        QVERIFY(form_->r2.checked() && !form_->r1.checked());
+        QCOMPARE(shown(), texts(reference));
+        QCOMPARE(focused(), QStringLiteral("r2"));
+    }
+
+    // A text set by an accessibility tool is one editing action for the form.
+    void fieldSetByAccessibility() {
+        TForm1 reference;
+        reference.focus(&reference.ci1);
+        reference.ci1.userEdit(u"50");
+        const int calls = form_->stats.calls;
+        QAccessible::queryAccessibleInterface(edit("ci1"))->setText(QAccessible::Value, QStringLiteral("50"));
+        settle();
+        QCOMPARE(form_->stats.calls, calls + reference.stats.calls - TForm1().stats.calls);
+        QCOMPARE(shown(), texts(reference));
+        QCOMPARE(texts(*form_), texts(reference));
+        QCOMPARE(focused(), QStringLiteral("ci1"));
     }
 };
 
