@@ -453,17 +453,25 @@ private slots:
         QCOMPARE(focused(), QStringLiteral("ep"));
     }
 
-    // Ctrl+P from a field opens Qt's print dialog, in French; closed, it
-    // leaves the form as it was and the focus where it was.
+    // Ctrl+P from every control that takes the focus opens Qt's print dialog,
+    // in French; closed, it leaves the form as it was and the focus where it was.
     void printDialog() {
         const QStringList before = shown();
-        QTest::mouseClick(edit("ang"), Qt::LeftButton, {}, edit("ang")->rect().center());
-        press(Qt::Key_P, Qt::ControlModifier);
-        const QList<Box> boxes = takeBoxes();
-        QCOMPARE(boxes.size(), qsizetype(1));
-        QCOMPARE(boxes[0].title, QStringLiteral("Imprimer"));
+        QStringList controls;
+        for (vcl::Edit* e : form_->fields()) controls << QString::fromStdString(e->name());
+        for (const QString& name : controls + QStringList{"r1"}) {
+            if (name == "r1") {
+                form_->focus(&form_->r1);
+            } else {
+                QTest::mouseClick(edit(name), Qt::LeftButton, {}, edit(name)->rect().center());
+            }
+            press(Qt::Key_P, Qt::ControlModifier);
+            const QList<Box> boxes = takeBoxes();
+            QCOMPARE(boxes.size(), qsizetype(1));
+            QCOMPARE(boxes[0].title, QStringLiteral("Imprimer"));
+            QCOMPARE(focused(), name);
+        }
         QCOMPARE(shown(), before);
-        QCOMPARE(focused(), QStringLiteral("ang"));
     }
 
     // The page: its text through pdftotext, one page, the drawing in vectors
