@@ -39,6 +39,8 @@ asan: deps
 screenshot: build
 	PPP_SCREENSHOT_TOOLS=1 ./scripts/deps.sh
 	./scripts/screenshot.sh $(BUILD)/prise-par-pli docs/window.png
+	PPP_SHEET_PDF=$(CURDIR)/$(BUILD)/fiche.pdf QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/ppp-ui-tests sheetPdf
+	pdftoppm -png -r 60 -singlefile $(BUILD)/fiche.pdf docs/fiche
 
 # Windows: cross-built with mingw-w64 into build-win/, tested under Wine.
 windows:

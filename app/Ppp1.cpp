@@ -1,6 +1,7 @@
 // Prise par pli: the program. The form is created first, headless (its
 // FormCreate fills in the start-up values), then the window is built on it.
 #include <QApplication>
+#include <QIcon>
 
 #include "Ppp.hpp"
 #include "window.hpp"
@@ -8,7 +9,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("fr.ravelon.prise_par_pli"));
-    QCoreApplication::setApplicationName(ppp::ui::applicationTitle());
+    QCoreApplication::setApplicationName(ppp::ui::applicationTitle());  // also the window's WM_CLASS
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fr.ravelon.prise_par_pli.svg")));
+    ppp::ui::useFrench(app);
 
     TForm1 Form1([](const std::string& text) { ppp::ui::showErrorBox(nullptr, text); });
     ppp::ui::Window window(Form1);

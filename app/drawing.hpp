@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QColor>
+#include <QRect>
 #include <QWidget>
+
+#include "recalc.hpp"
 
 class QPainter;
 class QPaintEvent;
@@ -17,9 +21,23 @@ class Drawing : public QWidget {
 public:
   explicit Drawing(QWidget* parent = nullptr);
 
+  // The colours of the picture: the window's, and lighter ones for paper.
+  struct Ink {
+    QColor background;
+    QColor sheet;         // the part
+    QColor outline;       // the part's outline
+    QColor dimension;     // dimension lines and their heads
+    QColor construction;  // extension lines, the faces produced, the radius circle
+  };
+  static const Ink kScreenInk;
+  static const Ink kPaperInk;
+
   // Paints the whole 640 x 480 picture, background included, at 1:1 from (0, 0).
   // The painter's state is left as it was found.
-  static void paint(QPainter& p);
+  static void paint(QPainter& p, const Ink& ink = kScreenInk);
+
+  // Where a field's value sits on the picture: on its dimension line.
+  static QRect valuePlace(ppp::Field field);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

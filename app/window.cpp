@@ -1,6 +1,9 @@
 #include "window.hpp"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDate>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFont>
@@ -10,18 +13,31 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QPainter>
 #include <QPalette>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
+#include <QTranslator>
 
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "drawing.hpp"
+#include "sheet.hpp"
+#include "sheetpage.hpp"
 
 namespace ppp::ui {
 
@@ -36,6 +52,17 @@ QString applicationTitle(const QString& executablePath) {
 }
 
 QString applicationTitle() { return applicationTitle(QCoreApplication::applicationFilePath()); }
+
+bool useFrench(QCoreApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto* qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
+}
 
 void showErrorBox(QWidget* parent, const std::string& text) {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), QString::fromStdString(text), QMessageBox::Ok, parent);
@@ -92,31 +119,8 @@ bool isMenuKey(const QKeyEvent& e) {
     return (e.modifiers() & Qt::AltModifier) && !(e.modifiers() & Qt::ControlModifier) && !e.text().isEmpty();
 }
 
-struct FieldInfo {
-    const char16_t* name;
-    const char16_t* description;
-    QRect geometry;
-    int fontPixels;  // 0: the form's font
-};
-
-// In the order of ppp::Field.
-const FieldInfo kFields[kFieldCount] = {
-    {u"Cote extérieure de l'aile inclinée",
-     u"Longueur de l'aile inclinée mesurée à l'extérieur, jusqu'au sommet du pli", {136, 136, 57, 24}, 13},
-    {u"Cote intérieure de l'aile inclinée",
-     u"Longueur de l'aile inclinée mesurée à l'intérieur, jusqu'au sommet du pli", {232, 112, 57, 24}, 11},
-    {u"Cote intérieure de l'aile horizontale",
-     u"Longueur de l'aile horizontale mesurée à l'intérieur, jusqu'au sommet du pli", {304, 312, 57, 24}, 0},
-    {u"Cote extérieure de l'aile horizontale",
-     u"Longueur de l'aile horizontale mesurée à l'extérieur, jusqu'au sommet du pli", {296, 344, 57, 24}, 0},
-    {u"Épaisseur", u"Épaisseur de la tôle", {504, 272, 57, 24}, 0},
-    {u"Rayon intérieur", u"Rayon intérieur du pli", {288, 224, 57, 24}, 13},
-    {u"Angle entre les ailes", u"Angle entre les deux ailes, en degrés", {360, 176, 57, 24}, 0},
-    {u"Hauteur intérieure", u"Hauteur de la pièce pliée mesurée à l'intérieur de l'aile horizontale",
-     {488, 176, 57, 24}, 0},
-    {u"Hauteur extérieure", u"Hauteur de la pièce pliée mesurée à l'extérieur de l'aile horizontale",
-     {544, 136, 57, 24}, 0},
-};
+// Font size of each field in pixels, in the order of ppp::Field (0: the form's font).
+constexpr int kFieldFontPixels[kFieldCount] = {13, 11, 0, 0, 0, 13, 0, 0, 0};
 
 // A label sizes itself to its caption: its left edge and height stay, and the
 // panel clips what goes beyond its right edge.
@@ -126,7 +130,13 @@ void fitToText(QLabel* label, const QString& text) {
 }
 
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-QString q(const char16_t* s) { return QString::fromUtf16(s); }
+QString q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+// A plain text as a tooltip: escaped, its lines kept and never wrapped.
+QString toolTipHtml(const QString& text) {
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
+}
 
 }  // namespace
 
@@ -139,6 +149,16 @@ QString q(const char16_t* s) { return QString::fromUtf16(s); }
 class FieldEdit final : public QLineEdit {
 public:
     FieldEdit(vcl::Edit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit) {}
+
+    // Whether the whole text shows in the field.
+    bool textFits() const {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect contents =
+            style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+        constexpr int kSideMargin = 2;  // QLineEdit's own, on each side of the text
+        return fontMetrics().horizontalAdvance(text()) <= contents.width() - 2 * kSideMargin;
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -173,7 +193,18 @@ class FibreButton final : public QRadioButton {
 public:
     FibreButton(TForm1& form, vcl::RadioButton& button, QWidget* parent)
         : QRadioButton(parent), form_(form), button_(button) {
+        // Auto-exclusive, as radio buttons are (so that screen readers hear
+        // them as such); the form still checks and unchecks them itself.
+        setAutoExclusive(true);
+    }
+
+    // The view side of the form's check: an auto-exclusive button will not
+    // uncheck itself, so the exclusion is lifted for that one write.
+    void applyChecked(bool checked) {
+        if (checked == isChecked()) return;
         setAutoExclusive(false);
+        setChecked(checked);
+        setAutoExclusive(true);
     }
 
 protected:
@@ -313,22 +344,24 @@ void Window::build() {
     label1_ = readoutLabel("Label1", QString(), {16, 8, 100, 23});
     fitToText(label1_, q(form_.Label1.caption()));
     de_ = readoutLabel("de", QString(), {120, 8, 10, 23});
-    de_->setAccessibleDescription(QStringLiteral("Longueur développée de la pièce, à plat"));
+    de_->setAccessibleDescription(q(ppp::readoutDescription()));
     applyReadout(q(form_.de.caption()));
 
     // The entry fields, in tab order.
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         vcl::Edit& edit = *form_.fields()[i];
-        const FieldInfo& info = kFields[i];
+        const ppp::FieldWords& words = ppp::fieldWords(static_cast<ppp::Field>(i));
         auto* w = new FieldEdit(edit, this);
         w->setObjectName(QString::fromStdString(edit.name()));
-        w->setGeometry(info.geometry);
-        if (info.fontPixels) w->setFont(systemFont(info.fontPixels));
+        w->setGeometry(Drawing::valuePlace(static_cast<ppp::Field>(i)));
+        if (kFieldFontPixels[i]) w->setFont(systemFont(kFieldFontPixels[i]));
+        w->setMaxLength(std::numeric_limits<int>::max());  // a field holds any text, as the form does
         w->setText(q(edit.text()));
         w->setCursorPosition(0);
         w->setAcceptDrops(false);
-        w->setAccessibleName(q(info.name));
-        w->setAccessibleDescription(q(info.description));
+        w->setAccessibleName(q(words.name));
+        w->setAccessibleDescription(q(words.description));
+        w->installEventFilter(this);  // tooltips
         edits_[i] = w;
     }
 
@@ -349,6 +382,24 @@ void Window::build() {
     };
     r1_ = fibre(form_.r1, {16, 24, 113, 17});
     r2_ = fibre(form_.r2, {16, 40, 113, 17});
+
+    // The bend sheet: shortcuts from anywhere in the window, and a context menu
+    // on the drawing and on the read-out panel (the fields keep their edit menu).
+    copySheet_ = new QAction(QStringLiteral("Copier la fiche"), this);
+    copySheet_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copySheet_, &QAction::triggered, this, [this] { form_.dispatch([&] { copySheet(); }); });
+    printSheet_ = new QAction(QStringLiteral("Imprimer la fiche…"), this);
+    printSheet_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printSheet_, &QAction::triggered, this, [this] { form_.dispatch([&] { printSheet(); }); });
+    for (QAction* a : {copySheet_, printSheet_}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(image_), static_cast<QWidget*>(panel_)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) { showSheetMenu(w, pos); });
+    }
+    panel_->installEventFilter(this);  // the read-out's tooltip, for the panel and its labels
 
     // Qt's own focus chain (accessibility tools walk it); Tab itself follows the form.
     QWidget* previous = nullptr;
@@ -374,11 +425,28 @@ void Window::bind() {
         // textEdited for every such action, and never for a program write.
         connect(w, &QLineEdit::textEdited, this,
                 [this, &edit](const QString& text) { form_.dispatch([&] { edit.userEdit(text.toStdU16String()); }); });
+        // A write the form did not make, nor the user's editing: an
+        // accessibility tool setting the text. The form hears it as a user
+        // would do it: the field becomes the active control, then one editing
+        // action. (Qt reports the user's actions through textEdited first, and
+        // the form's own writes leave the two texts equal.)
+        connect(w, &QLineEdit::textChanged, this, [this, &edit, w] {
+            if (const QString now = w->text(); now.toStdU16String() != edit.text())
+                form_.dispatch([&] {
+                    form_.focus(&edit);
+                    edit.userEdit(now.toStdU16String());
+                });
+        });
     }
     form_.de.onCaptionApplied = [this](const std::u16string& text) { applyReadout(q(text)); };
     for (auto [button, w] : {std::pair{&form_.r1, r1_}, std::pair{&form_.r2, r2_}}) {
-        button->onCheckedApplied = [w = w](bool checked) { w->setChecked(checked); };
+        button->onCheckedApplied = [w = w](bool checked) { static_cast<FibreButton*>(w)->applyChecked(checked); };
         connect(w, &QAbstractButton::clicked, this, [this, button = button] { form_.dispatch([&] { button->userClick(); }); });
+        // Checked by something else than a click or the form (a screen
+        // reader's toggle action): a click for the form, which decides.
+        connect(w, &QAbstractButton::toggled, this, [this, button = button](bool on) {
+            if (on && !button->checked()) form_.dispatch([&] { button->userClick(); });
+        });
     }
     form_.onFocusRequested = [this](vcl::Control* c) { applyFocus(c); };
     // A posted message runs once the current event is over, from Qt's event
@@ -414,7 +482,44 @@ void Window::applyFocus(vcl::Control* control) {
 
 void Window::applyReadout(const QString& text) {
     fitToText(de_, text);
-    de_->setAccessibleName(QStringLiteral("Développé : ") + text.trimmed());
+    de_->setAccessibleName(q(ppp::readoutName(text.toStdU16String())));
+}
+
+void Window::copySheet() {
+    const ppp::BendSheet sheet = ppp::bendSheet(form_);
+    auto* mime = new QMimeData;
+    mime->setText(q(ppp::sheetText(sheet)));
+    mime->setHtml(QString::fromStdString(ppp::sheetHtml(sheet)));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void Window::printSheet() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(q(ppp::bendSheet(form_).title));
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    QPrintDialog dialog(&printer, this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (isVisible()) activateWindow();  // as after the error box
+    if (accepted && !printSheetPage(printer, form_, QDate::currentDate()))
+        showErrorBox(this, "La fiche n'a pas pu être imprimée.");
+}
+
+QString Window::toolTipFor(const QWidget* widget) const {
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        if (widget == edits_[i]) {
+            const auto* edit = static_cast<const FieldEdit*>(edits_[i]);
+            return q(ppp::fieldToolTip(static_cast<ppp::Field>(i), edit->text().toStdU16String(), !edit->textFits()));
+        }
+    if (widget == panel_ || widget == de_ || widget == label1_) return q(ppp::readoutToolTip(form_));
+    return {};
+}
+
+void Window::showSheetMenu(QWidget* source, const QPoint& pos) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(copySheet_);
+    menu->addAction(printSheet_);
+    menu->popup(source->mapToGlobal(pos));
 }
 
 bool Window::focusNextPrevChild(bool next) {
@@ -430,6 +535,15 @@ void Window::resizeEvent(QResizeEvent* event) {
 }
 
 bool Window::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // Worked out when asked for: a field's text may have grown since.
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString tip = toolTipFor(widget);
+        if (!tip.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), toolTipHtml(tip), widget);
+            return true;
+        }
+    }
     if (watched == group_ && event->type() == QEvent::Shortcut) {
         // Alt+F: the focus goes to the checked fibre button, without a click.
         const Qt::FocusReason reason = std::exchange(focusReason_, Qt::ShortcutFocusReason);

@@ -18,6 +18,8 @@
 
 #include "Ppp.hpp"
 
+class QAction;
+class QCoreApplication;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -32,6 +34,11 @@ class Drawing;
 // at its first ".", the first character as it is and the rest in lower case.
 QString applicationTitle(const QString& executablePath);
 QString applicationTitle();  // of the running program
+
+// The program speaks French whatever the user's locale: Qt's own texts (edit
+// menus, the print dialog) in French, from Qt's translations, and French as
+// the default locale. Returns false when Qt's French translations are missing.
+bool useFrench(QCoreApplication& app);
 
 // The error box: modal, stop icon, one OK button, titled with the program's
 // title. Returns when the user has closed it.
@@ -54,6 +61,20 @@ public:
     QWidget* widgetFor(const vcl::Control* control) const;
     QLineEdit* field(ppp::Field f) const { return edits_[static_cast<std::size_t>(f)]; }
 
+    // "Copier la fiche" (Ctrl+Shift+C) and "Imprimer la fiche…" (Ctrl+P), from
+    // anywhere in the window and from the context menu of the drawing and of
+    // the read-out panel.
+    QAction* copySheetAction() const { return copySheet_; }
+    QAction* printSheetAction() const { return printSheet_; }
+    // Puts the bend sheet on the clipboard, as plain text and as HTML.
+    void copySheet();
+    // The print dialog, then the page on the printer the user chose.
+    void printSheet();
+
+    // The tooltip of a field or of the read-out (panel and labels), as plain
+    // text; empty for other widgets.
+    QString toolTipFor(const QWidget* widget) const;
+
 protected:
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +87,7 @@ private:
     // The view side of Form::focus: keyboard entry into a field selects its text.
     void applyFocus(vcl::Control* control);
     void applyReadout(const QString& text);
+    void showSheetMenu(QWidget* source, const QPoint& pos);
 
     TForm1& form_;
     // The reason given to Qt for the form's focus requests: they come from the
@@ -80,6 +102,8 @@ private:
     QRadioButton* r1_ = nullptr;
     QRadioButton* r2_ = nullptr;
     std::array<QLineEdit*, ppp::kFieldCount> edits_{};
+    QAction* copySheet_ = nullptr;
+    QAction* printSheet_ = nullptr;
 };
 
 }  // namespace ppp::ui

@@ -10,6 +10,11 @@ packages=(
   libbenchmark-dev
   libcsv-dev libcli11-dev
   fonts-liberation2 fonts-dejavu-core
+  # The window: Qt's French texts, its SVG icon.
+  qt6-translations-l10n libqt6svg6
+  # Tests of the window: the accessibility bus under Xvfb (pyatspi, xprop),
+  # the printed sheet read back from its PDF.
+  xvfb x11-utils dbus dbus-daemon at-spi2-core python3-pyatspi poppler-utils
 )
 # Extra tools for looking at the real window (make screenshot).
 # Tools for the start-up benchmark (make bench).

@@ -44,6 +44,7 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(QStringLiteral("Ravelon utilitaires -Calcul de prise par pli "));
 #else
     QCoreApplication::setApplicationName(ppp::ui::applicationTitle());
+    ppp::ui::useFrench(app);
     TForm1 Form1([](const std::string& text) { ppp::ui::showErrorBox(nullptr, text); });
     ppp::ui::Window window(Form1);
     Form1.onError = [&window](const std::string& text) { ppp::ui::showErrorBox(&window, text); };

@@ -1,25 +1,39 @@
 // The real window, offscreen: start-up, layout, typing against the headless
-// form, the keyboard order, the fibre buttons and the error boxes.
+// form, the keyboard order, the fibre buttons and the error boxes; the bend
+// sheet on the clipboard and on paper, tooltips, Qt's texts in French.
 //
 // A watchdog closes every modal box it finds and records it: a test takes the
 // boxes it expects, and a box left over fails the test (instead of hanging it).
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Ppp.hpp"
+#include "sheet.hpp"
+#include "sheetpage.hpp"
 #include "window.hpp"
 
 using ppp::ui::Window;
@@ -34,6 +48,15 @@ struct Box {
 };
 
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+// The texts of a menu's entries, without their separators.
+QStringList entries(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator()) out << a->text().section(QLatin1Char('\t'), 0, 0);  // without the shortcut
+    return out;
+}
 
 // The nine field texts and the read-out of a headless form.
 QStringList texts(const TForm1& form) {
@@ -362,7 +385,240 @@ private slots:
         QFETCH(QString, title);
         QCOMPARE(ppp::ui::applicationTitle(path), title);
     }
+
+    // Qt's own texts are French: the edit menu of a field.
+    void qtTextsInFrench() {
+        std::unique_ptr<QMenu> menu(edit("ce1")->createStandardContextMenu());
+        const QStringList texts = entries(menu.get());
+        for (const char* french : {"Cop&ier", "Co&ller", "Tout sélectionner"})
+            QVERIFY2(texts.contains(QString::fromUtf8(french)), qPrintable(texts.join(" | ")));
+        for (const char* english : {"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
+            QVERIFY2(!texts.contains(english), qPrintable(texts.join(" | ")));
+    }
+
+    // Copier la fiche, by its shortcut from every control that takes the focus:
+    // the sheet as plain text and HTML in one clipboard entry; nothing of the
+    // form changes, the focus stays.
+    void copySheet() {
+        QGuiApplication::clipboard()->clear();
+        type(edit("hi"), "<&7");
+        const QStringList before = shown();
+        const int calls = form_->stats.calls;
+        const ppp::BendSheet sheet = ppp::bendSheet(*form_);
+        QStringList fields;
+        for (vcl::Edit* e : form_->fields()) fields << QString::fromStdString(e->name());
+        for (const QString& name : fields + QStringList{"r1"}) {
+            QGuiApplication::clipboard()->clear();
+            if (name == "r1") {
+                form_->focus(&form_->r1);
+            } else {
+                QTest::mouseClick(edit(name), Qt::LeftButton, {}, edit(name)->rect().center());
+            }
+            press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            QVERIFY(data);
+            QCOMPARE(data->text(), q(ppp::sheetText(sheet)));
+            QCOMPARE(data->html(), QString::fromStdString(ppp::sheetHtml(sheet)));
+            QCOMPARE(focused(), name);
+        }
+        const QString text = QGuiApplication::clipboard()->text();
+        QVERIFY(text.startsWith("Cote extérieure de l'aile inclinée\t"));
+        QVERIFY(text.contains("\nHauteur intérieure\t<&7\n"));
+        QVERIFY(text.endsWith("\nFibre neutre\t1/2 épaisseur\nDéveloppé\t" + child<QLabel>("de")->text().trimmed() + "\n"));
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains("<td>&lt;&amp;7</td>"));
+        QCOMPARE(shown(), before);
+        QCOMPARE(form_->stats.calls, calls);
+    }
+
+    // The context menu of the drawing and of the read-out panel (its labels
+    // included) holds both entries; its copy entry copies.
+    void sheetMenus() {
+        for (const char* name : {"Image1", "Panel1", "de", "Label1"}) {
+            QWidget* w = child(name);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(w, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY2(menu, name);
+            QCOMPARE(entries(menu), (QStringList{"Copier la fiche", "Imprimer la fiche…"}));
+            QGuiApplication::clipboard()->clear();
+            menu->actions().at(0)->trigger();
+            menu->close();
+            window_->activateWindow();  // no window manager gives it back after the menu
+            QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+            settle();
+            QCOMPARE(QGuiApplication::clipboard()->text(), q(ppp::sheetText(ppp::bendSheet(*form_))));
+        }
+        QCOMPARE(window_->copySheetAction()->shortcut(), QKeySequence("Ctrl+Shift+C"));
+        QCOMPARE(window_->printSheetAction()->shortcut(), QKeySequence("Ctrl+P"));
+        QCOMPARE(focused(), QStringLiteral("ep"));
+    }
+
+    // Ctrl+P from every control that takes the focus opens Qt's print dialog,
+    // in French; closed, it leaves the form as it was and the focus where it was.
+    void printDialog() {
+        const QStringList before = shown();
+        QStringList controls;
+        for (vcl::Edit* e : form_->fields()) controls << QString::fromStdString(e->name());
+        for (const QString& name : controls + QStringList{"r1"}) {
+            if (name == "r1") {
+                form_->focus(&form_->r1);
+            } else {
+                QTest::mouseClick(edit(name), Qt::LeftButton, {}, edit(name)->rect().center());
+            }
+            press(Qt::Key_P, Qt::ControlModifier);
+            const QList<Box> boxes = takeBoxes();
+            QCOMPARE(boxes.size(), qsizetype(1));
+            QCOMPARE(boxes[0].title, QStringLiteral("Imprimer"));
+            QCOMPARE(focused(), name);
+        }
+        QCOMPARE(shown(), before);
+    }
+
+    // The page: its text through pdftotext, one page, the drawing in vectors
+    // (no picture in the file). PPP_SHEET_PDF keeps the file.
+    void sheetPdf() {
+        for (const auto& [name, keys] : {std::pair{"ep", "3"}, {"ray", "4"}, {"ci1", "40"}, {"ci2", "60"}})
+            type(edit(name), keys);
+        QTest::mouseClick(child<QRadioButton>("r2"), Qt::LeftButton, {}, QPoint(6, 8));
+        QTemporaryDir dir;
+        const QString path = qEnvironmentVariableIsSet("PPP_SHEET_PDF") ? qEnvironmentVariable("PPP_SHEET_PDF")
+                                                                          : dir.filePath("fiche.pdf");
+        {
+            QPdfWriter pdf(path);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+            pdf.setResolution(600);
+            QVERIFY(ppp::ui::printSheetPage(pdf, *form_, QDate(2026, 11, 5)));
+        }
+        auto run = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.start(program, args);
+            if (!p.waitForFinished(20000) || p.exitCode() != 0) qFatal("%s failed", qPrintable(program));
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QString text = run("pdftotext", {"-enc", "UTF-8", path, "-"});
+        QVERIFY2(text.contains("Fiche de pliage"), qPrintable(text));
+        QVERIFY(text.contains("Date : 5 novembre 2026"));
+        QVERIFY(text.contains("Fibre neutre à 1/3 épaisseur"));
+        const QString developed = child<QLabel>("de")->text().trimmed();
+        QVERIFY(text.count(developed) >= 2);  // large, and in the list
+        for (const ppp::SheetLine& line : ppp::bendSheet(*form_).lines) {
+            QVERIFY2(text.contains(q(line.label)), qPrintable(q(line.label)));
+            QVERIFY2(text.contains(q(line.value)), qPrintable(q(line.value)));
+        }
+        // The nine values on the drawing and again in the list.
+        for (vcl::Edit* e : form_->fields()) {
+            const QString value = q(ppp::withoutLeadingBlanks(e->text()));
+            QVERIFY2(text.count(value) >= 2, qPrintable(value));
+        }
+        QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        QCOMPARE(run("pdfimages", {"-list", path}).count('\n'), 2);  // the header only
+    }
+
+    // Tooltips: the field's description, with its whole text when the field
+    // is too narrow; the read-out's with the fibre. Shown on a real tooltip
+    // event, escaped.
+    void toolTips() {
+        for (std::size_t i = 0; i < form_->fields().size(); ++i) {
+            QLineEdit* e = window_->field(ppp::Field(i));
+            QCOMPARE(window_->toolTipFor(e), e->accessibleDescription());
+            QCOMPARE(e->accessibleDescription(), q(ppp::fieldWords(ppp::Field(i)).description));
+        }
+        type(edit("ang"), "<b>12345678901234567890");
+        QCOMPARE(window_->toolTipFor(edit("ang")),
+                 "Angle entre les deux ailes, en degrés\n<b>12345678901234567890");
+        const QString de = child<QLabel>("de")->text().trimmed();
+        for (const char* name : {"Panel1", "de", "Label1"})
+            QCOMPARE(window_->toolTipFor(child(name)),
+                     "Longueur développée de la pièce, à plat : " + de + "\nFibre neutre à 1/2 épaisseur");
+
+        QLineEdit* ang = edit("ang");
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), ang->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(ang, &help);
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains("Angle entre les deux ailes, en degrés<br>&lt;b&gt;1234"),
+                 qPrintable(QToolTip::text()));
+        QHelpEvent overLabel(QEvent::ToolTip, QPoint(2, 2), child("de")->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(child("de"), &overLabel);
+        QVERIFY(QToolTip::text().contains("Fibre neutre à 1/2 épaisseur"));
+        QToolTip::hideText();
+    }
+
+    // A text longer than QLineEdit's default limit is held whole, as the form
+    // holds it: 40,000 "0" pasted, then "7".
+    void longText() {
+        const QString zeros(40000, QLatin1Char('0'));
+        QLineEdit* ci1 = edit("ci1");
+        QTest::mouseClick(ci1, Qt::LeftButton, {}, ci1->rect().center());
+        QTest::keyClick(ci1, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(zeros);
+        QTest::keyClick(ci1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(ci1, Qt::Key_7);
+        settle();
+        TForm1 reference;
+        reference.focus(&reference.ci1);
+        reference.ci1.userEdit(zeros.toStdU16String());
+        reference.ci1.userEdit((zeros + "7").toStdU16String());
+        QCOMPARE(ci1->text().size(), qsizetype(40001));
+        QCOMPARE(edit("ce1")->text(), QStringLiteral("    9.00"));
+        QCOMPARE(shown(), texts(reference));
+    }
+
+    // The fibre buttons are radio buttons to accessibility tools, checked as
+    // the form says.
+    void fibreButtonsAccessible() {
+        for (const char* name : {"r1", "r2"}) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child(name));
+            QVERIFY(a);
+            QCOMPARE(a->role(), QAccessible::RadioButton);
+            QVERIFY(a->state().checkable);
+        }
+        auto checked = [&](const char* name) {
+            return bool(QAccessible::queryAccessibleInterface(child(name))->state().checked);
+        };
+        QVERIFY(checked("r1") && !checked("r2"));
+        QTest::mouseClick(child<QRadioButton>("r2"), Qt::LeftButton, {}, QPoint(6, 8));
+        QVERIFY(!checked("r1") && checked("r2"));
+        QVERIFY(form_->r2.checked() && !form_->r1.checked());
+        form_->r1.userClick();  // the form checks, the window follows
+        QVERIFY(checked("r1") && !checked("r2"));
+
+        // A screen reader's own action on a button is a click for the form.
+        TForm1 reference;
+        reference.r2.userClick();
+        QAccessibleActionInterface* action =
+            QAccessible::queryAccessibleInterface(child("r2"))->actionInterface();
+        QVERIFY(action);
+        QVERIFY(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        action->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(checked("r2"));
+        settle();
+        QVERIFY(!checked("r1"));
+        QVERIFY(form_->r2.checked() && !form_->r1.checked());
+        QCOMPARE(shown(), texts(reference));
+        QCOMPARE(focused(), QStringLiteral("r2"));
+    }
+
+    // A text set by an accessibility tool is one editing action for the form.
+    void fieldSetByAccessibility() {
+        TForm1 reference;
+        reference.focus(&reference.ci1);
+        reference.ci1.userEdit(u"50");
+        const int calls = form_->stats.calls;
+        QAccessible::queryAccessibleInterface(edit("ci1"))->setText(QAccessible::Value, QStringLiteral("50"));
+        settle();
+        QCOMPARE(form_->stats.calls, calls + reference.stats.calls - TForm1().stats.calls);
+        QCOMPARE(shown(), texts(reference));
+        QCOMPARE(texts(*form_), texts(reference));
+        QCOMPARE(focused(), QStringLiteral("ci1"));
+    }
 };
 
-QTEST_MAIN(WindowTest)
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (!ppp::ui::useFrench(app)) qWarning("Qt's French translations are missing");
+    WindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "window_test.moc"

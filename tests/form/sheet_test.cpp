@@ -1,0 +1,127 @@
+// The bend sheet and the words shown about the values: the sheet's items and
+// their order, its plain text and HTML forms, names, descriptions, tooltips.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Ppp.hpp"
+#include "sheet.hpp"
+
+namespace {
+
+using ppp::Field;
+
+struct Sheet : ::testing::Test {
+    std::vector<std::string> errors;
+    TForm1 form{[this](const std::string& m) { errors.push_back(m); }};
+
+    void edit(vcl::Edit& e, std::u16string_view text) {
+        form.focus(&e);
+        e.userEdit(text);
+        form.processMessages();
+    }
+    std::string text() { return vcl::toUtf8(ppp::sheetText(ppp::bendSheet(form))); }
+};
+
+TEST_F(Sheet, StartUpSheetInTabOrderAsPlainText) {
+    EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).title), "Fiche de pliage");
+    EXPECT_EQ(text(),
+              "Cote extérieure de l'aile inclinée\t2.00\n"
+              "Cote intérieure de l'aile inclinée\t0\n"
+              "Cote intérieure de l'aile horizontale\t0\n"
+              "Cote extérieure de l'aile horizontale\t2.00\n"
+              "Épaisseur\t2\n"
+              "Rayon intérieur\t2\n"
+              "Angle entre les ailes\t90\n"
+              "Hauteur intérieure\t0\n"
+              "Hauteur extérieure\t2.00\n"
+              "Fibre neutre\t1/2 épaisseur\n"
+              "Développé\t0.71\n");
+}
+
+// Every value is the text the form shows, leading blanks removed (trailing
+// ones kept), after edits, a fibre change and a fault.
+TEST_F(Sheet, ValuesFollowTheForm) {
+    edit(form.ci1, u"50");
+    edit(form.ang, u"135");
+    form.r2.userClick();
+    edit(form.ray, u" 3 ");
+    const ppp::BendSheet sheet = ppp::bendSheet(form);
+    ASSERT_EQ(sheet.lines.size(), 11u);
+    for (std::size_t i = 0; i < form.fields().size(); ++i) {
+        EXPECT_EQ(sheet.lines[i].label, ppp::fieldWords(static_cast<Field>(i)).name);
+        EXPECT_EQ(sheet.lines[i].value, ppp::withoutLeadingBlanks(form.fields()[i]->text()));
+    }
+    EXPECT_EQ(vcl::toUtf8(sheet.lines[5].value), "3 ");
+    EXPECT_EQ(vcl::toUtf8(sheet.lines[9].value), "1/3 épaisseur");
+    EXPECT_EQ(sheet.lines[10].value, ppp::withoutLeadingBlanks(form.de.caption()));
+    EXPECT_NE(sheet.lines[10].value, u"0.71");
+
+    edit(form.ep, u"1e309");  // an overflow: the box is reported, the sheet shows what the fields hold
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).lines[4].value), "1e309");
+}
+
+// A field may hold any text: HTML's special characters are escaped, a tab or
+// a line break never splits a line of the plain text.
+TEST_F(Sheet, AnyTextInAFieldKeepsBothFormsWellFormed) {
+    // Each text is typed last: the field being typed into keeps its text.
+    edit(form.hi, u"<b>a&b</b> \"x\"");
+    const std::string html = ppp::sheetHtml(ppp::bendSheet(form));
+    EXPECT_NE(html.find("<tr><td>Hauteur intérieure</td><td>&lt;b&gt;a&amp;b&lt;/b&gt; &quot;x&quot;</td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Développé</td><td>"), std::string::npos);
+    std::size_t rows = 0;
+    for (std::size_t at = html.find("<tr>"); at != std::string::npos; at = html.find("<tr>", at + 1)) ++rows;
+    EXPECT_EQ(rows, 11u);
+    EXPECT_NE(text().find("\nHauteur intérieure\t<b>a&b</b> \"x\"\n"), std::string::npos);
+
+    edit(form.he, u"1\t2\r\n3");
+    EXPECT_NE(ppp::sheetHtml(ppp::bendSheet(form)).find("<tr><td>Hauteur extérieure</td><td>1\t2\r\n3</td></tr>"),
+              std::string::npos);
+    const std::string plain = text();
+    EXPECT_NE(plain.find("\nHauteur extérieure\t1 2  3\n"), std::string::npos);
+    std::size_t lines = 0, tabs = 0;
+    for (char c : plain) lines += c == '\n', tabs += c == '\t';
+    EXPECT_EQ(lines, 11u);
+    EXPECT_EQ(tabs, 11u);
+}
+
+TEST(Words, NamesDescriptionsAndToolTips) {
+    std::set<std::u16string_view> names, descriptions;
+    for (int i = 0; i < ppp::kFieldCount; ++i) {
+        const ppp::FieldWords& w = ppp::fieldWords(static_cast<Field>(i));
+        EXPECT_FALSE(w.name.empty());
+        EXPECT_FALSE(w.description.empty());
+        names.insert(w.name);
+        descriptions.insert(w.description);
+    }
+    EXPECT_EQ(names.size(), 9u);
+    EXPECT_EQ(descriptions.size(), 9u);
+
+    EXPECT_EQ(vcl::toUtf8(ppp::readoutName(u"    0.71")), "Développé : 0.71");
+    EXPECT_EQ(vcl::toUtf8(ppp::fieldToolTip(Field::ep, u"2", false)), "Épaisseur de la tôle");
+    EXPECT_EQ(vcl::toUtf8(ppp::fieldToolTip(Field::ep, u"123456789012", true)),
+              "Épaisseur de la tôle\n123456789012");
+    // A very long text is cut in the tooltip, with its length.
+    const std::u16string zeros(40000, u'0');
+    const std::string tip = vcl::toUtf8(ppp::fieldToolTip(Field::ci1, zeros, true));
+    EXPECT_EQ(tip, vcl::toUtf8(ppp::fieldWords(Field::ci1).description) + "\n" + std::string(200, '0') +
+                       "… (40000 caractères)");
+}
+
+TEST_F(Sheet, ReadoutToolTipGivesTheFibre) {
+    EXPECT_EQ(vcl::toUtf8(ppp::readoutToolTip(form)),
+              "Longueur développée de la pièce, à plat : 0.71\nFibre neutre à 1/2 épaisseur");
+    form.r2.userClick();
+    EXPECT_EQ(vcl::toUtf8(ppp::readoutToolTip(form)),
+              "Longueur développée de la pièce, à plat : " + vcl::toUtf8(ppp::withoutLeadingBlanks(form.de.caption())) +
+                  "\nFibre neutre à 1/3 épaisseur");
+}
+
+}  // namespace
