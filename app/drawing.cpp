@@ -75,20 +75,12 @@ void paintShape(QPainter& p, const pic::Shape& s, const Drawing::Ink& ink) {
   p.drawPath(path);
 }
 
-// In the order of ppp::Field: the entry fields' places in the window.
-constexpr QRect kValuePlaces[ppp::kFieldCount] = {
-    {136, 136, 57, 24}, {232, 112, 57, 24}, {304, 312, 57, 24}, {296, 344, 57, 24}, {504, 272, 57, 24},
-    {288, 224, 57, 24}, {360, 176, 57, 24}, {488, 176, 57, 24}, {544, 136, 57, 24},
-};
-
 }  // namespace
 
 const Drawing::Ink Drawing::kScreenInk{qcolor(pic::kSilver), qcolor(pic::kSheetGrey), qcolor(pic::kBlack),
                                        qcolor(pic::kYellow), qcolor(pic::kBlack)};
 const Drawing::Ink Drawing::kPaperInk{QColor(255, 255, 255), QColor(208, 208, 208), QColor(0, 0, 0),
                                       QColor(0, 70, 160), QColor(96, 96, 96)};
-
-QRect Drawing::valuePlace(ppp::Field field) { return kValuePlaces[static_cast<std::size_t>(field)]; }
 
 Drawing::Drawing(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image1"));

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QRect>
 #include <QWidget>
 
-#include "recalc.hpp"
 
 class QPainter;
 class QPaintEvent;
@@ -35,9 +33,6 @@ public:
   // Paints the whole 640 x 480 picture, background included, at 1:1 from (0, 0).
   // The painter's state is left as it was found.
   static void paint(QPainter& p, const Ink& ink = kScreenInk);
-
-  // Where a field's value sits on the picture: on its dimension line.
-  static QRect valuePlace(ppp::Field field);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

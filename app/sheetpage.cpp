@@ -50,6 +50,11 @@ void drawText(QPainter& p, const QRectF& box, int flags, const QString& text) {
 
 QString q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
+QRectF rectOf(const vcl::Control& c) {
+    const vcl::Bounds& b = c.bounds();
+    return {double(b.left), double(b.top), double(b.width), double(b.height)};
+}
+
 void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.save();
     p.setClipRect(frame);
@@ -63,7 +68,7 @@ void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setFont(pageFont(13, true));
     for (std::size_t i = 0; i < form.fields().size(); ++i) {
-        const QRectF place = QRectF(Drawing::valuePlace(static_cast<Field>(i))).adjusted(0.5, 2.5, -0.5, -2.5);
+        const QRectF place = rectOf(*form.fields()[i]).adjusted(0.5, 2.5, -0.5, -2.5);
         p.setPen(QPen(kAccent, 0.8));
         p.setBrush(Qt::white);
         p.drawRoundedRect(place, 3.0, 3.0);

@@ -79,7 +79,6 @@ namespace {
 const QColor kButtonFace(192, 192, 192);
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
-const QColor kRed(255, 0, 0);
 const QColor kHighlight(0, 0, 128);
 
 // The form's "System" font was a bold bitmap sans serif; a bold scalable sans
@@ -103,6 +102,16 @@ QFont timesFont(int pixels) {
     return f;
 }
 
+// A font of the form description.
+QFont qfont(const vcl::Font& font) {
+    return font.name == u"Times New Roman" ? timesFont(font.height) : systemFont(font.height);
+}
+
+QRect placeOf(const vcl::Control& c) {
+    const vcl::Bounds& b = c.bounds();
+    return {b.left, b.top, b.width, b.height};
+}
+
 // The character a key event types, as the form's OnKeyPress sees it: Enter is
 // carriage return; keys that type nothing, and Alt combinations (menu keys),
 // give 0.
@@ -119,8 +128,6 @@ bool isMenuKey(const QKeyEvent& e) {
     return (e.modifiers() & Qt::AltModifier) && !(e.modifiers() & Qt::ControlModifier) && !e.text().isEmpty();
 }
 
-// Font size of each field in pixels, in the order of ppp::Field (0: the form's font).
-constexpr int kFieldFontPixels[kFieldCount] = {13, 11, 0, 0, 0, 13, 0, 0, 0};
 
 // A label sizes itself to its caption: its left edge and height stay, and the
 // panel clips what goes beyond its right edge.
@@ -282,12 +289,7 @@ Window::Window(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
 }
 
 Window::~Window() {
-    for (vcl::Edit* e : form_.fields()) e->onTextApplied = nullptr;
-    form_.de.onCaptionApplied = nullptr;
-    form_.r1.onCheckedApplied = nullptr;
-    form_.r2.onCheckedApplied = nullptr;
-    form_.onFocusRequested = nullptr;
-    form_.onPost = nullptr;
+    form_.detachView();
 }
 
 void Window::build() {
@@ -315,7 +317,7 @@ void Window::build() {
     }
     pal.setColor(QPalette::Disabled, QPalette::Window, kButtonFace);
     setPalette(pal);
-    setFont(systemFont(13));
+    setFont(qfont(form_.font()));
 
     image_ = new Drawing(this);
     image_->setGeometry(0, 0, kClientSize.width(), kClientSize.height());
@@ -326,24 +328,24 @@ void Window::build() {
     panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel_->setLineWidth(1);
     panel_->setAutoFillBackground(true);
-    panel_->setGeometry(200, 392, 225, 41);
+    panel_->setGeometry(placeOf(form_.Panel1));
 
-    QPalette red = pal;
-    red.setColor(QPalette::WindowText, kRed);
-    auto readoutLabel = [&](const char* name, const QString& text, const QRect& geometry) {
-        auto* label = new QLabel(text, panel_);
-        label->setObjectName(QString::fromLatin1(name));
+    auto readoutLabel = [&](const vcl::Label& control) {
+        auto* label = new QLabel(panel_);
+        label->setObjectName(QString::fromStdString(control.name()));
         label->setTextFormat(Qt::PlainText);
-        label->setFont(timesFont(21));
-        label->setPalette(red);
-        label->setGeometry(geometry);
+        label->setFont(qfont(control.font()));
+        QPalette ink = pal;
+        ink.setColor(QPalette::WindowText, QColor::fromRgb(control.font().colour));
+        label->setPalette(ink);
+        label->setGeometry(placeOf(control));
         return label;
     };
     // Both labels size themselves to their captions (Label1 is 100 pixels wide
     // in Times New Roman proper; Liberation Serif needs two more for the colon).
-    label1_ = readoutLabel("Label1", QString(), {16, 8, 100, 23});
+    label1_ = readoutLabel(form_.Label1);
     fitToText(label1_, q(form_.Label1.caption()));
-    de_ = readoutLabel("de", QString(), {120, 8, 10, 23});
+    de_ = readoutLabel(form_.de);
     de_->setAccessibleDescription(q(ppp::readoutDescription()));
     applyReadout(q(form_.de.caption()));
 
@@ -353,8 +355,8 @@ void Window::build() {
         const ppp::FieldWords& words = ppp::fieldWords(static_cast<ppp::Field>(i));
         auto* w = new FieldEdit(edit, this);
         w->setObjectName(QString::fromStdString(edit.name()));
-        w->setGeometry(Drawing::valuePlace(static_cast<ppp::Field>(i)));
-        if (kFieldFontPixels[i]) w->setFont(systemFont(kFieldFontPixels[i]));
+        w->setGeometry(placeOf(edit));
+        if (edit.hasOwnFont()) w->setFont(qfont(edit.font()));
         w->setMaxLength(std::numeric_limits<int>::max());  // a field holds any text, as the form does
         w->setText(q(edit.text()));
         w->setCursorPosition(0);
@@ -370,18 +372,18 @@ void Window::build() {
     group_->setObjectName(QString::fromStdString(form_.GroupBox1.name()));
     group_->setFocusPolicy(Qt::NoFocus);
     group_->setAutoFillBackground(true);
-    group_->setGeometry(24, 24, 153, 73);
+    group_->setGeometry(placeOf(form_.GroupBox1));
     group_->installEventFilter(this);
-    auto fibre = [&](vcl::RadioButton& button, const QRect& geometry) {
+    auto fibre = [&](vcl::RadioButton& button) {
         auto* w = new FibreButton(form_, button, group_);
         w->setObjectName(QString::fromStdString(button.name()));
         w->setText(q(button.caption()));
         w->setChecked(button.checked());
-        w->setGeometry(geometry);
+        w->setGeometry(placeOf(button));
         return w;
     };
-    r1_ = fibre(form_.r1, {16, 24, 113, 17});
-    r2_ = fibre(form_.r2, {16, 40, 113, 17});
+    r1_ = fibre(form_.r1);
+    r2_ = fibre(form_.r2);
 
     // The bend sheet: shortcuts from anywhere in the window, and a context menu
     // on the drawing and on the read-out panel (the fields keep their edit menu).

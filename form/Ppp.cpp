@@ -24,6 +24,34 @@ TForm1::TForm1(ErrorSink sink)
       fields_{&ce1, &ci1, &ci2, &ce2, &ep, &ray, &ang, &hi, &he} {
     onError = std::move(sink);
 
+    // Places and fonts of the form description.
+    const vcl::Font system13{u"System", 13, false, 0x000000};
+    const vcl::Font system13Bold{u"System", 13, true, 0x000000};
+    const vcl::Font system11Bold{u"System", 11, true, 0x000000};
+    const vcl::Font timesRed{u"Times New Roman", 21, false, 0xFF0000};
+    setBounds({0, 0, 640, 461});  // the client area
+    setFont(system13);
+    Panel1.setBounds({200, 392, 225, 41});
+    Label1.setBounds({16, 8, 100, 23});
+    Label1.setFont(timesRed);
+    de.setBounds({120, 8, 10, 23});
+    de.setFont(timesRed);
+    ce1.setBounds({136, 136, 57, 24});
+    ce1.setFont(system13Bold);
+    ci1.setBounds({232, 112, 57, 24});
+    ci1.setFont(system11Bold);
+    ci2.setBounds({304, 312, 57, 24});
+    ce2.setBounds({296, 344, 57, 24});
+    ep.setBounds({504, 272, 57, 24});
+    ray.setBounds({288, 224, 57, 24});
+    ray.setFont(system13Bold);
+    ang.setBounds({360, 176, 57, 24});
+    hi.setBounds({488, 176, 57, 24});
+    he.setBounds({544, 136, 57, 24});
+    GroupBox1.setBounds({24, 24, 153, 73});
+    r1.setBounds({16, 24, 113, 17});
+    r2.setBounds({16, 40, 113, 17});
+
     // Event bindings of the form description.
     ce1.OnChange = [this](vcl::Control* s) { ce1Change(s); };
     ci1.OnChange = [this](vcl::Control* s) { ci1Change(s); };

@@ -12,6 +12,13 @@ Control::Control(Form* form, Control* parent, std::string name, int tabOrder, bo
     if (parent_) parent_->children_.push_back(this);
 }
 
+const Font& Control::font() const {
+    static const Font kNone;
+    for (const Control* c = this; c; c = c->parent_)
+        if (c->font_) return *c->font_;
+    return kNone;
+}
+
 char16_t Control::keyPress(char16_t key) {
     if (OnKeyPress) form_->dispatch([&] { OnKeyPress(this, key); });
     return key;
@@ -87,6 +94,18 @@ void RadioButton::userClick() {
 // Form
 
 Form::Form(std::string name) : Control(this, nullptr, std::move(name), -1, false) {}
+
+void Form::detachView() {
+    onFocusRequested = nullptr;
+    onPost = nullptr;
+    std::vector<Control*> pending{this};
+    while (!pending.empty()) {
+        Control* c = pending.back();
+        pending.pop_back();
+        c->detachHooks();
+        pending.insert(pending.end(), c->children_.begin(), c->children_.end());
+    }
+}
 
 void Form::focus(Control* control) {
     active_ = control;

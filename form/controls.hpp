@@ -12,7 +12,9 @@
 
 #include <deque>
 #include <exception>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,26 @@ namespace vcl {
 
 class Form;
 
+// A place of the form description: pixels at 96 dots per inch, relative to
+// the client area of the parent.
+struct Bounds {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Bounds&) const = default;
+};
+
+// A font of the form description. `height` is the height of the characters
+// in pixels; `colour` is 0xRRGGBB.
+struct Font {
+    std::u16string name;
+    int height = 0;
+    bool bold = false;
+    std::uint32_t colour = 0;
+    bool operator==(const Font&) const = default;
+};
+
 class Control {
 public:
+    friend class Form;
     Control(Form* form, Control* parent, std::string name, int tabOrder, bool tabStop);
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -39,6 +59,14 @@ public:
     void setVisible(bool v) { visible_ = v; }
     void setEnabled(bool v) { enabled_ = v; }
 
+    // Place and font as the form description gives them. A control without a
+    // font of its own uses its parent's (the form always has one).
+    const Bounds& bounds() const { return bounds_; }
+    void setBounds(const Bounds& b) { bounds_ = b; }
+    bool hasOwnFont() const { return font_.has_value(); }
+    const Font& font() const;
+    void setFont(Font f) { font_ = std::move(f); }
+
     // OnKeyPress: may replace the character; 0 means the control ignores it.
     std::function<void(Control* sender, char16_t& key)> OnKeyPress;
 
@@ -47,6 +75,9 @@ public:
     char16_t keyPress(char16_t key);
 
 protected:
+    // Clears this control's view hooks.
+    virtual void detachHooks() {}
+
     Form* form_;
 
 private:
@@ -56,6 +87,8 @@ private:
     bool tabStop_;
     bool visible_ = true;
     bool enabled_ = true;
+    Bounds bounds_;
+    std::optional<Font> font_;
     std::vector<Control*> children_;
 };
 
@@ -84,6 +117,7 @@ public:
     std::function<void(const std::u16string&)> onTextApplied;
 
 private:
+    void detachHooks() override { onTextApplied = nullptr; }
     void change();
     std::u16string text_;
 };
@@ -99,6 +133,7 @@ public:
     std::function<void(const std::u16string&)> onCaptionApplied;
 
 private:
+    void detachHooks() override { onCaptionApplied = nullptr; }
     std::u16string caption_;
 };
 
@@ -138,6 +173,7 @@ public:
     std::function<void(bool)> onCheckedApplied;
 
 private:
+    void detachHooks() override { onCheckedApplied = nullptr; }
     void applyChecked(bool checked);
     std::u16string caption_;
     bool checked_;
@@ -194,6 +230,10 @@ public:
     // View hooks: a focus request, and a posted message (default: own queue).
     std::function<void(Control*)> onFocusRequested;
     std::function<void(std::function<void()>)> onPost;
+
+    // Clears every view hook of the form and its controls: a view calls this
+    // when it goes, so that the form runs on without it.
+    void detachView();
 
     // All controls in tab order, depth first (whatever their tab-stop state).
     std::vector<Control*> tabSequence() const;

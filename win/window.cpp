@@ -34,24 +34,6 @@ std::wstring windowText(HWND hwnd) {
     return text;
 }
 
-// Places of the form description, relative to the client area (the fibre
-// buttons relative to their group box).
-struct Place {
-    int left, top, width, height;
-};
-constexpr Place kFieldPlaces[kFieldCount] = {
-    {136, 136, 57, 24}, {232, 112, 57, 24}, {304, 312, 57, 24}, {296, 344, 57, 24}, {504, 272, 57, 24},
-    {288, 224, 57, 24}, {360, 176, 57, 24}, {488, 176, 57, 24}, {544, 136, 57, 24},
-};
-// The fields with a font of their own: ce1 and ray at 13 pixels, ci1 at 11.
-constexpr int kFieldFontPixels[kFieldCount] = {13, 11, 13, 13, 13, 13, 13, 13, 13};
-constexpr Place kPanelPlace{200, 392, 225, 41};
-constexpr Place kLabel1Place{16, 8, 100, 23};
-constexpr Place kReadoutPlace{120, 8, 10, 23};
-constexpr Place kGroupPlace{24, 24, 153, 73};
-constexpr Place kR1Place{16, 24, 113, 17};
-constexpr Place kR2Place{16, 40, 113, 17};
-
 HFONT makeFont(int pixels, int weight, DWORD family, const wchar_t* face) {
     return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, family, face);
@@ -168,12 +150,7 @@ Window::Window(TForm1& form, HINSTANCE instance) : form_(form), instance_(instan
 }
 
 Window::~Window() {
-    for (vcl::Edit* e : form_.fields()) e->onTextApplied = nullptr;
-    form_.de.onCaptionApplied = nullptr;
-    form_.r1.onCheckedApplied = nullptr;
-    form_.r2.onCheckedApplied = nullptr;
-    form_.onFocusRequested = nullptr;
-    form_.onPost = nullptr;
+    form_.detachView();
     if (hwnd_) DestroyWindow(hwnd_);
     for (HGDIOBJ o : {static_cast<HGDIOBJ>(systemFont13_), static_cast<HGDIOBJ>(systemFont11_),
                       static_cast<HGDIOBJ>(timesFont_), static_cast<HGDIOBJ>(picture_)})
@@ -222,7 +199,7 @@ void Window::build() {
     systemFont11_ = makeFont(11, FW_BOLD, FF_SWISS | VARIABLE_PITCH, L"System");
     timesFont_ = makeFont(21, FW_NORMAL, FF_ROMAN | VARIABLE_PITCH, L"Times New Roman");
     auto setFont = [](HWND c, HFONT f) { SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE); };
-    auto child = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD childStyle, const Place& p,
+    auto child = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD childStyle, const vcl::Bounds& p,
                      HWND parent, int id) {
         return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | childStyle, p.left, p.top, p.width,
                                p.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
@@ -234,10 +211,10 @@ void Window::build() {
     }
 
     // The read-out panel with its two labels.
-    panel_ = child(0, kPanelClass, L"", WS_CLIPCHILDREN, kPanelPlace, hwnd_, kPanel);
+    panel_ = child(0, kPanelClass, L"", WS_CLIPCHILDREN, form_.Panel1.bounds(), hwnd_, kPanel);
     SetWindowLongPtrW(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    label1_ = child(0, L"STATIC", w(form_.Label1.caption()), SS_LEFT | SS_NOPREFIX, kLabel1Place, panel_, kLabel1);
-    de_ = child(0, L"STATIC", w(form_.de.caption()), SS_LEFT | SS_NOPREFIX, kReadoutPlace, panel_, kReadout);
+    label1_ = child(0, L"STATIC", w(form_.Label1.caption()), SS_LEFT | SS_NOPREFIX, form_.Label1.bounds(), panel_, kLabel1);
+    de_ = child(0, L"STATIC", w(form_.de.caption()), SS_LEFT | SS_NOPREFIX, form_.de.bounds(), panel_, kReadout);
     setFont(label1_, timesFont_);
     setFont(de_, timesFont_);
     for (HWND label : {label1_, de_}) {  // labels size themselves to their captions
@@ -256,25 +233,27 @@ void Window::build() {
     // The entry fields, created in tab order.
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         const vcl::Edit& e = *form_.fields()[i];
-        edits_[i] = child(WS_EX_CLIENTEDGE, L"EDIT", w(e.text()), WS_TABSTOP | ES_AUTOHSCROLL, kFieldPlaces[i], hwnd_,
+        edits_[i] = child(WS_EX_CLIENTEDGE, L"EDIT", w(e.text()), WS_TABSTOP | ES_AUTOHSCROLL, e.bounds(), hwnd_,
                           kFirstField + static_cast<int>(i));
-        setFont(edits_[i], kFieldFontPixels[i] == 11 ? systemFont11_ : systemFont13_);
+        setFont(edits_[i], e.font().height == 11 ? systemFont11_ : systemFont13_);
     }
 
     // The neutral fibre: a group box and its two buttons (children of the
     // form, placed inside the box). The form decides which is checked.
-    group_ = child(0, L"BUTTON", w(form_.GroupBox1.caption()), BS_GROUPBOX | WS_GROUP, kGroupPlace, hwnd_, kGroup);
+    group_ = child(0, L"BUTTON", w(form_.GroupBox1.caption()), BS_GROUPBOX | WS_GROUP, form_.GroupBox1.bounds(), hwnd_, kGroup);
     setFont(group_, systemFont13_);
     SetWindowSubclass(group_, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    auto fibre = [&](const vcl::RadioButton& b, const Place& p, int id, DWORD extra) {
-        const Place at{kGroupPlace.left + p.left, kGroupPlace.top + p.top, p.width, p.height};
+    auto fibre = [&](const vcl::RadioButton& b, int id, DWORD extra) {
+        const vcl::Bounds& box = form_.GroupBox1.bounds();
+        const vcl::Bounds& p = b.bounds();
+        const vcl::Bounds at{box.left + p.left, box.top + p.top, p.width, p.height};
         HWND h = child(0, L"BUTTON", w(b.caption()), BS_RADIOBUTTON | BS_NOTIFY | extra, at, hwnd_, id);
         setFont(h, systemFont13_);
         SendMessageW(h, BM_SETCHECK, b.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
         return h;
     };
-    r1_ = fibre(form_.r1, kR1Place, kR1, WS_GROUP | WS_TABSTOP);
-    r2_ = fibre(form_.r2, kR2Place, kR2, 0);
+    r1_ = fibre(form_.r1, kR1, WS_GROUP | WS_TABSTOP);
+    r2_ = fibre(form_.r2, kR2, 0);
 
     for (HWND h : edits_) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
     for (HWND h : {r1_, r2_}) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -384,7 +363,7 @@ void Window::applyReadout(const std::u16string& text) {
     SelectObject(dc, old);
     ReleaseDC(de_, dc);
     // The label keeps its left edge; the panel clips what goes past its edge.
-    SetWindowPos(de_, nullptr, 0, 0, size.cx, kReadoutPlace.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(de_, nullptr, 0, 0, size.cx, form_.de.bounds().height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(de_, nullptr, TRUE);
 }
 
