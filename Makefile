@@ -3,7 +3,7 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean
+.PHONY: all deps configure build test run bench asan screenshot clean fuzz
 
 all: build
 
@@ -39,5 +39,13 @@ screenshot: build
 	PPP_SCREENSHOT_TOOLS=1 ./scripts/deps.sh
 	./scripts/screenshot.sh $(BUILD)/prise-par-pli docs/window.png
 
+# libFuzzer targets (clang): each runs FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	PPP_FUZZ_TOOLS=1 ./scripts/deps.sh
+	cmake --preset fuzz
+	cmake --build build-fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/fuzz.sh build-fuzz
+
 clean:
-	rm -rf $(BUILD) build-release build-asan
+	rm -rf $(BUILD) build-release build-asan build-fuzz

@@ -15,6 +15,10 @@ packages=(
 if [ "${PPP_BENCH_TOOLS:-0}" = 1 ]; then
   packages+=(time bc)
 fi
+# The libFuzzer targets (make fuzz).
+if [ "${PPP_FUZZ_TOOLS:-0}" = 1 ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 if [ "${PPP_SCREENSHOT_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xdotool imagemagick)
 fi
