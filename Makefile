@@ -25,10 +25,9 @@ run: build
 bench: deps
 	PPP_BENCH_TOOLS=1 ./scripts/deps.sh
 	cmake --preset release
-	cmake --build build-release -j $(JOBS) --target ppp-bench ppp-startup-window ppp-startup-empty ppp-key-latency
-	./build-release/bench/ppp-bench
-	QT_QPA_PLATFORM=offscreen ./build-release/bench/ui/ppp-key-latency
-	./scripts/startup-bench.sh build-release/bench/ui
+	cmake --build build-release -j $(JOBS) --target ppp-bench prise-par-pli ppp-startup-empty ppp-startup-text \
+	  ppp-startup-bench ppp-key-latency
+	./scripts/bench.sh build-release
 
 asan: deps
 	cmake --preset asan

@@ -13,7 +13,7 @@ packages=(
 # Extra tools for looking at the real window (make screenshot).
 # Tools for the start-up benchmark (make bench).
 if [ "${PPP_BENCH_TOOLS:-0}" = 1 ]; then
-  packages+=(time bc)
+  packages+=(xvfb xauth)
 fi
 # The libFuzzer targets (make fuzz).
 if [ "${PPP_FUZZ_TOOLS:-0}" = 1 ]; then
