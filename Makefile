@@ -3,7 +3,7 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean fuzz
+.PHONY: all deps configure build test run bench asan screenshot clean fuzz package
 
 all: build
 
@@ -46,5 +46,15 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/fuzz.sh build-fuzz
 
+# The Debian package build-package/prise-par-pli_<version>_amd64.deb, tried
+# (unpacked, programs run) and checked by lintian.
+package: deps
+	PPP_PACKAGE_TOOLS=1 ./scripts/deps.sh
+	cmake --preset package
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+	sh tests/package/check-package.sh build-package build-package/prise-par-pli_*_amd64.deb
+	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb
+
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-package

@@ -33,7 +33,7 @@ bool isFaultMessage(const std::string& m) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
     TForm1 form([](const std::string& m) {
-        if (!isFaultMessage(m)) fuzz::fail("error report \"" + m + "\"");
+        if (!isFaultMessage(m)) fuzz::fail("error report \"", m, "\"");
     });
     for (int event = 0; !in.empty(); ++event) {
         form.stats.maxDepth = 0;
@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         form.processMessages();
 
-        const std::string at = " after event " + std::to_string(event) + " (" + std::to_string(op) + ")";
-        if (form.stats.depth != 0) fuzz::fail("nesting " + std::to_string(form.stats.depth) + at);
-        if (form.stats.maxDepth > kMaxDepth) fuzz::fail("nested " + std::to_string(form.stats.maxDepth) + " deep" + at);
-        if (form.r1.checked() == form.r2.checked()) fuzz::fail("not exactly one fibre button checked" + at);
-        if (form.w.f != (form.r1.checked() ? 2.0 : 3.0)) fuzz::fail("divisor does not match the fibre button" + at);
+        const std::string at = fuzz::concat(" after event ", std::to_string(event), " (", std::to_string(op), ")");
+        if (form.stats.depth != 0) fuzz::fail("nesting ", std::to_string(form.stats.depth), at);
+        if (form.stats.maxDepth > kMaxDepth) fuzz::fail("nested ", std::to_string(form.stats.maxDepth), " deep", at);
+        if (form.r1.checked() == form.r2.checked()) fuzz::fail("not exactly one fibre button checked", at);
+        if (form.w.f != (form.r1.checked() ? 2.0 : 3.0)) fuzz::fail("divisor does not match the fibre button", at);
     }
     return 0;
 }

@@ -56,9 +56,21 @@ inline std::string show(std::u16string_view t) {
     return s;
 }
 
+inline std::string quoted(std::u16string_view t) { return '"' + show(t) + '"'; }
+
+// Joins the parts of a message (appends, which keep GCC's -O3 string
+// warnings quiet).
+template <class... Parts>
+std::string concat(const Parts&... parts) {
+    std::string s;
+    (s.append(parts), ...);
+    return s;
+}
+
 // A broken property: says which, and aborts so that the fuzzer keeps the input.
-[[noreturn]] inline void fail(const std::string& what) {
-    std::fprintf(stderr, "property broken: %s\n", what.c_str());
+template <class... Parts>
+[[noreturn]] void fail(const Parts&... parts) {
+    std::fprintf(stderr, "property broken: %s\n", concat(parts...).c_str());
     std::abort();
 }
 

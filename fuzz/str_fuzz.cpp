@@ -147,18 +147,18 @@ void check(double v) {
     const std::string s = ppp::Str(v);
     char buf[ppp::kStrMax];
     const std::size_t n = ppp::StrTo(v, buf);
-    if (std::string(buf, n) != s) fuzz::fail("StrTo and Str differ for " + bitsOf(v));
+    if (std::string(buf, n) != s) fuzz::fail("StrTo and Str differ for ", bitsOf(v));
 
     if (std::isnan(v)) {
-        if (s != "     Nan") fuzz::fail("Str of a NaN gave \"" + s + "\"");
+        if (s != "     Nan") fuzz::fail("Str of a NaN gave \"", s, "\"");
         return;
     }
     if (std::isinf(v)) {
-        if (s != (v > 0 ? "    +Inf" : "    -Inf")) fuzz::fail("Str of an infinity gave \"" + s + "\"");
+        if (s != (v > 0 ? "    +Inf" : "    -Inf")) fuzz::fail("Str of an infinity gave \"", s, "\"");
         return;
     }
-    if (!shapeIsRight(v, s)) fuzz::fail("Str gave \"" + s + "\" for " + bitsOf(v) + ": not the shape of its form");
-    if (!oneOfTheLayouts(v, s)) fuzz::fail("Str gave \"" + s + "\" for " + bitsOf(v) + ": not its digits");
+    if (!shapeIsRight(v, s)) fuzz::fail("Str gave \"", s, "\" for ", bitsOf(v), ": not the shape of its form");
+    if (!oneOfTheLayouts(v, s)) fuzz::fail("Str gave \"", s, "\" for ", bitsOf(v), ": not its digits");
 
     // Reading back.
     const std::u16string text(s.begin(), s.end());
@@ -167,18 +167,18 @@ void check(double v) {
     try {
         back = ppp::Val(text, code);
     } catch (const ppp::FloatError&) {
-        fuzz::fail("Val of \"" + s + "\" faulted");
+        fuzz::fail("Val of \"", s, "\" faulted");
     }
-    if (code != 0) fuzz::fail("Val of \"" + s + "\" gave status " + std::to_string(code));
+    if (code != 0) fuzz::fail("Val of \"", s, "\" gave status ", std::to_string(code));
     const ld shown = std::strtold(s.c_str(), nullptr);  // the C library's correctly rounded reading
     // One unit in the last place; Val rounds after each digit past the 19th.
     const std::size_t digits = std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     const ld tolerance = std::fabs(shown) * (digits <= 19 ? 0x1p-63L : 0x1p-50L);
     if (!(std::fabs(back - shown) <= tolerance))
-        fuzz::fail("Val of \"" + s + "\" read " + std::to_string(static_cast<double>(back)));
+        fuzz::fail("Val of \"", s, "\" read ", std::to_string(static_cast<double>(back)));
     if (std::fabs(v) < 0x1p43 && shown != 0) {
         const std::string again = ppp::Str(ppp::StoreDouble(back));
-        if (again != s) fuzz::fail("Str(Val(\"" + s + "\")) gave \"" + again + "\"");
+        if (again != s) fuzz::fail("Str(Val(\"", s, "\")) gave \"", again, "\"");
     }
 }
 

@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string text = in.rest();
     const Reading r = recognise(text);
     const ld a = accumulate(r.digits);
-    const std::string shown = "\"" + fuzz::show(text) + "\"";
+    const std::string shown = fuzz::quoted(text);
 
     // The scale, saturated far beyond any limit; a 32-bit overflow of the
     // exponent leaves the result open (a value or the overflow fault).
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             char whole[5000];
             std::snprintf(whole, sizeof whole, "%.0Lf", a);
-            const std::string t = std::string(whole) + "e" + std::to_string(scale);
+            const std::string t = fuzz::concat(std::string(whole), "e", std::to_string(scale));
             errno = 0;
             expected = std::strtold(t.c_str(), nullptr);
             overflow = std::isinf(expected);
@@ -154,17 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         v = ppp::Val(text, code);
     } catch (const ppp::FloatError& err) {
-        if (err.fault() != ppp::FloatFault::Overflow) fuzz::fail("Val raised another fault than overflow: " + shown);
-        if (code != -7) fuzz::fail("Val changed the status before its overflow: " + shown);
-        if (!mayOverflow && exponentIn32Bits) fuzz::fail("Val overflowed on " + shown + ", expected " + hex(expected));
+        if (err.fault() != ppp::FloatFault::Overflow) fuzz::fail("Val raised another fault than overflow: ", shown);
+        if (code != -7) fuzz::fail("Val changed the status before its overflow: ", shown);
+        if (!mayOverflow && exponentIn32Bits) fuzz::fail("Val overflowed on ", shown, ", expected ", hex(expected));
         return 0;
     }
     if (overflow && exponentIn32Bits && std::fabs(v) != LDBL_MAX)
-        fuzz::fail("Val gave " + hex(v) + " for " + shown + " instead of its overflow");
+        fuzz::fail("Val gave ", hex(v), " for ", shown, " instead of its overflow");
     if (code != r.status)
-        fuzz::fail("status " + std::to_string(code) + " for " + shown + ", expected " + std::to_string(r.status));
+        fuzz::fail("status ", std::to_string(code), " for ", shown, ", expected ", std::to_string(r.status));
     if (r.status != 0) {
-        if (!sameBits(v, a)) fuzz::fail("partial value " + hex(v) + " for " + shown + ", expected " + hex(a));
+        if (!sameBits(v, a)) fuzz::fail("partial value ", hex(v), " for ", shown, ", expected ", hex(a));
         return 0;
     }
     if (!exponentIn32Bits || overflow) return 0;
@@ -172,6 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               : !(sameBits(v, expected) || (std::signbit(v) == std::signbit(expected) &&
                                             (v == std::nextafterl(expected, HUGE_VALL) ||
                                              v == std::nextafterl(expected, -HUGE_VALL)))))
-        fuzz::fail("value " + hex(v) + " for " + shown + ", expected " + hex(expected));
+        fuzz::fail("value ", hex(v), " for ", shown, ", expected ", hex(expected));
     return 0;
 }

@@ -9,11 +9,16 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
+  dpkg-dev file
 )
 # Extra tools for looking at the real window (make screenshot).
 # Tools for the start-up benchmark (make bench).
 if [ "${PPP_BENCH_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth)
+fi
+# The Debian package (make package).
+if [ "${PPP_PACKAGE_TOOLS:-0}" = 1 ]; then
+  packages+=(lintian)
 fi
 # The libFuzzer targets (make fuzz).
 if [ "${PPP_FUZZ_TOOLS:-0}" = 1 ]; then
