@@ -52,6 +52,7 @@ package: deps
 	PPP_PACKAGE_TOOLS=1 ./scripts/deps.sh
 	cmake --preset package
 	cmake --build build-package -j $(JOBS)
+	rm -f build-package/prise-par-pli_*.deb
 	cd build-package && cpack -G DEB
 	sh tests/package/check-package.sh build-package build-package/prise-par-pli_*_amd64.deb
 	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb

@@ -11,6 +11,7 @@ seconds=${FUZZ_SECONDS:-60}
 summary=()
 status=0
 for exe in "$build"/fuzz/ppp-fuzz-*; do
+  [ -x "$exe" ] || { echo "no fuzz target in $build/fuzz (make fuzz builds them)" >&2; exit 2; }
   name=${exe##*/ppp-fuzz-}
   mkdir -p "$build/corpus/$name" "$build/crashes"
   log="$build/fuzz-$name.log"
