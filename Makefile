@@ -3,7 +3,7 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean windows windows-package windows-screenshot
+.PHONY: all deps configure build test run bench asan screenshot clean fuzz package windows windows-package windows-screenshot
 
 all: build
 
@@ -25,11 +25,9 @@ run: build
 bench: deps
 	PPP_BENCH_TOOLS=1 ./scripts/deps.sh
 	cmake --preset release
-	cmake --build build-release -j $(JOBS) --target ppp-bench ppp-startup-window ppp-startup-empty ppp-key-latency ppp-batch-bench
-	./build-release/bench/ppp-bench
-	./build-release/bench/ppp-batch-bench
-	QT_QPA_PLATFORM=offscreen ./build-release/bench/ui/ppp-key-latency
-	./scripts/startup-bench.sh build-release/bench/ui
+	cmake --build build-release -j $(JOBS) --target ppp-bench prise-par-pli ppp-startup-empty ppp-startup-text \
+	  ppp-startup-bench ppp-key-latency ppp-batch-bench
+	./scripts/bench.sh build-release
 
 asan: deps
 	cmake --preset asan
@@ -56,5 +54,24 @@ windows-package: windows
 windows-screenshot: windows
 	bash tests/win/window_test.sh build-win/wine-run.sh build-win/prise-par-pli.exe build-win/win/ppp-wintext.exe docs/windows.png
 
+# libFuzzer targets (clang): each runs FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	PPP_FUZZ_TOOLS=1 ./scripts/deps.sh
+	cmake --preset fuzz
+	cmake --build build-fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/fuzz.sh build-fuzz
+
+# The Debian package build-package/prise-par-pli_<version>_amd64.deb, tried
+# (unpacked, programs run) and checked by lintian.
+package: deps
+	PPP_PACKAGE_TOOLS=1 ./scripts/deps.sh
+	cmake --preset package
+	cmake --build build-package -j $(JOBS)
+	rm -f build-package/prise-par-pli_*.deb
+	cd build-package && cpack -G DEB
+	sh tests/package/check-package.sh build-package build-package/prise-par-pli_*_amd64.deb
+	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb
+
 clean:
-	rm -rf $(BUILD) build-release build-asan build-win
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win

@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "Ppp.hpp"
+#include "firstframe.hpp"
 #include "window.hpp"
 
 int main(int argc, char* argv[]) {
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     TForm1 Form1([](const std::string& text) { ppp::ui::showErrorBox(nullptr, text); });
     ppp::ui::Window window(Form1);
     Form1.onError = [&window](const std::string& text) { ppp::ui::showErrorBox(&window, text); };
+    ppp::ui::watchFirstFrame(window);
     window.show();
     return app.exec();
 }

@@ -1,8 +1,20 @@
-// Speed of the number text and of one recalculation (make bench).
+// Speed of the number text and of the recalculation, each beside the C and C++
+// libraries doing the same job on the same inputs (make bench):
+//   Str/...  a double as 2 decimals right-aligned in 8 characters, into a
+//            caller's buffer: Str(value:8:2), snprintf("%8.2f"), std::to_chars
+//            (fixed, precision 2, then aligned)
+//   Val/...  a field's text to a number: Val (UTF-16, extended), strtold,
+//            strtod, std::from_chars (double)
+//   Form/... one recalculation with every text in place, and one keystroke's
+//            cascade (an edit of ci1 rewriting ce1, hi, he and the read-out)
+// The libraries follow their own rules (rounding, locale, accepted texts): the
+// comparison is of the work, not of the results.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,67 +23,82 @@
 
 namespace {
 
+// Texts a user types, and values the calculator shows.
 const std::vector<std::string> kTexts = {"1234.56", "2", "90", "50", "0.5", "120", "-3.25", "1000.005"};
+const std::vector<double> kValues = {1234.56, 52.0, 0.71, 80.19, 1000.005, 2.675, 43.30127018922193, 99999.996};
 
-void BM_Val(benchmark::State& state) {
+void Str_ppp(benchmark::State& state) {
+    char buf[ppp::kStrMax];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ppp::StrTo(kValues[i++ % kValues.size()], buf));
+        benchmark::DoNotOptimize(buf);
+    }
+}
+BENCHMARK(Str_ppp)->Name("Str/ppp::Str(value:8:2)");
+
+void Str_snprintf(benchmark::State& state) {
+    char buf[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%8.2f", kValues[i++ % kValues.size()]));
+        benchmark::DoNotOptimize(buf);
+    }
+}
+BENCHMARK(Str_snprintf)->Name("Str/snprintf(\"%8.2f\")");
+
+void Str_to_chars(benchmark::State& state) {
+    char buf[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char* end = std::to_chars(buf, buf + sizeof buf, kValues[i++ % kValues.size()], std::chars_format::fixed, 2).ptr;
+        const std::size_t n = static_cast<std::size_t>(end - buf);
+        if (n < 8) {  // right-aligned in 8 columns, as the others
+            std::memmove(buf + 8 - n, buf, n);
+            std::memset(buf, ' ', 8 - n);
+        }
+        benchmark::DoNotOptimize(buf);
+    }
+}
+BENCHMARK(Str_to_chars)->Name("Str/std::to_chars(fixed,2)");
+
+void Val_ppp(benchmark::State& state) {
     std::vector<std::u16string> texts;
     for (const auto& t : kTexts) texts.emplace_back(t.begin(), t.end());
     std::size_t i = 0;
     for (auto _ : state) {
         std::int32_t code;
-        double d = ppp::StoreDouble(ppp::Val(texts[i++ % texts.size()], code));
-        benchmark::DoNotOptimize(d);
+        benchmark::DoNotOptimize(ppp::Val(texts[i++ % texts.size()], code));
         benchmark::DoNotOptimize(code);
     }
 }
-BENCHMARK(BM_Val);
+BENCHMARK(Val_ppp)->Name("Val/ppp::Val");
 
-void BM_Val_Everyday(benchmark::State& state) {
-    const std::u16string text = u"1234.56";
-    for (auto _ : state) {
-        std::int32_t code;
-        benchmark::DoNotOptimize(ppp::Val(text, code));
-    }
+void Val_strtold(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(std::strtold(kTexts[i++ % kTexts.size()].c_str(), nullptr));
 }
-BENCHMARK(BM_Val_Everyday);
+BENCHMARK(Val_strtold)->Name("Val/strtold");
 
-// The C library's reader on the same texts (a baseline, not the calculator's rules).
-void BM_strtold(benchmark::State& state) {
+void Val_strtod(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(std::strtod(kTexts[i++ % kTexts.size()].c_str(), nullptr));
+}
+BENCHMARK(Val_strtod)->Name("Val/strtod");
+
+void Val_from_chars(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::string& t = kTexts[i++ % kTexts.size()];
-        benchmark::DoNotOptimize(std::strtold(t.c_str(), nullptr));
+        double d;
+        benchmark::DoNotOptimize(std::from_chars(t.data(), t.data() + t.size(), d).ec);
+        benchmark::DoNotOptimize(d);
     }
 }
-BENCHMARK(BM_strtold);
-
-void BM_strtold_Everyday(benchmark::State& state) {
-    const char* text = "1234.56";
-    for (auto _ : state) benchmark::DoNotOptimize(std::strtold(text, nullptr));
-}
-BENCHMARK(BM_strtold_Everyday);
-
-const std::vector<double> kValues = {1234.56, 52.0, 0.71, 80.19, 1000.005, 2.675, 43.30127018922193, 99999.996};
-
-void BM_Str(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(ppp::Str(kValues[i++ % kValues.size()]));
-}
-BENCHMARK(BM_Str);
-
-// What a naive Str would start from: 18 significant digits from the C library.
-void BM_snprintf_17Le(benchmark::State& state) {
-    std::size_t i = 0;
-    char buf[64];
-    for (auto _ : state) {
-        std::snprintf(buf, sizeof buf, "%.17Le", static_cast<long double>(kValues[i++ % kValues.size()]));
-        benchmark::DoNotOptimize(buf);
-    }
-}
-BENCHMARK(BM_snprintf_17Le);
+BENCHMARK(Val_from_chars)->Name("Val/std::from_chars(double)");
 
 // One whole recalculation with every text already in place: no nested call.
-void BM_Recalculation(benchmark::State& state) {
+void Form_recalculation(benchmark::State& state) {
     TForm1 form;
     form.focus(&form.ci1);
     form.ci1.userEdit(u"50");
@@ -79,10 +106,11 @@ void BM_Recalculation(benchmark::State& state) {
     for (auto _ : state) form.epChange(nullptr);
     if (form.stats.calls - before != static_cast<int>(state.iterations())) state.SkipWithError("nested calls ran");
 }
-BENCHMARK(BM_Recalculation);
+BENCHMARK(Form_recalculation)->Name("Form/recalculation");
 
-// A user's edit that cascades through nested calls (ci1 -> ce1, hi, he).
-void BM_EditCascade(benchmark::State& state) {
+// A keystroke's cascade: ci1 edited, then ce1, hi, he and de rewritten
+// through nested calls.
+void Form_keystroke(benchmark::State& state) {
     TForm1 form;
     form.focus(&form.ci1);
     bool flip = false;
@@ -91,7 +119,7 @@ void BM_EditCascade(benchmark::State& state) {
         flip = !flip;
     }
 }
-BENCHMARK(BM_EditCascade);
+BENCHMARK(Form_keystroke)->Name("Form/keystroke cascade (ci1)");
 
 }  // namespace
 

@@ -15,11 +15,20 @@ packages=(
   # Tests of the window: the accessibility bus under Xvfb (pyatspi, xprop),
   # the printed sheet read back from its PDF.
   xvfb x11-utils dbus dbus-daemon at-spi2-core python3-pyatspi poppler-utils
+  dpkg-dev file
 )
 # Extra tools for looking at the real window (make screenshot).
 # Tools for the start-up benchmark (make bench).
 if [ "${PPP_BENCH_TOOLS:-0}" = 1 ]; then
-  packages+=(time bc)
+  packages+=(xvfb xauth)
+fi
+# The Debian package (make package).
+if [ "${PPP_PACKAGE_TOOLS:-0}" = 1 ]; then
+  packages+=(lintian)
+fi
+# The libFuzzer targets (make fuzz).
+if [ "${PPP_FUZZ_TOOLS:-0}" = 1 ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 # The Windows build and its tests under Wine (make windows).
 if [ "${PPP_WINDOWS_TOOLS:-0}" = 1 ]; then

@@ -1,54 +1,41 @@
-// Start-up of the calculator's window, or of an empty Qt window built the same
-// way (PPP_EMPTY_WINDOW): the program quits once the first frame is painted.
-// Time it and take its peak memory from outside:
-//   QT_QPA_PLATFORM=offscreen hyperfine -N build-release/bench/ui/ppp-startup-window ...
-//   QT_QPA_PLATFORM=offscreen /usr/bin/time -v build-release/bench/ui/ppp-startup-empty
+// The reference windows of the start-up benchmark, built as the calculator is
+// and reporting their first frame the same way (PPP_FIRST_FRAME):
+//   ppp-startup-empty: an empty Qt window of the calculator's size and title;
+//   ppp-startup-text (PPP_TEXT_WINDOW): a minimal text window, one label and
+//     one line edit in the calculator's fonts (bold Liberation Sans 13 px for
+//     the field, Liberation Serif 21 px for the label, as the read-out).
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
-#ifndef PPP_EMPTY_WINDOW
-#include "Ppp.hpp"
-#include "window.hpp"
-#endif
-
-namespace {
-
-// Quits after the first paint: the rest of that frame is painted before the
-// loop comes back to the timer.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool seen_ = false;
-};
-
-}  // namespace
+#include "firstframe.hpp"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    FirstPaint firstPaint;
-    app.installEventFilter(&firstPaint);
     QGuiApplication::setDesktopFileName(QStringLiteral("fr.ravelon.prise_par_pli"));
-#ifdef PPP_EMPTY_WINDOW
     QWidget window;
     window.resize(640, 461);
     window.setWindowTitle(QStringLiteral("Ravelon utilitaires -Calcul de prise par pli "));
-#else
-    QCoreApplication::setApplicationName(ppp::ui::applicationTitle());
-    ppp::ui::useFrench(app);
-    TForm1 Form1([](const std::string& text) { ppp::ui::showErrorBox(nullptr, text); });
-    ppp::ui::Window window(Form1);
-    Form1.onError = [&window](const std::string& text) { ppp::ui::showErrorBox(&window, text); };
+#ifdef PPP_TEXT_WINDOW
+    QFont sans;
+    sans.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    sans.setStyleHint(QFont::SansSerif);
+    sans.setPixelSize(13);
+    sans.setBold(true);
+    window.setFont(sans);
+    QFont serif;
+    serif.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")});
+    serif.setStyleHint(QFont::Serif);
+    serif.setPixelSize(21);
+    QLabel label(QStringLiteral("    0.71"), &window);
+    label.setFont(serif);
+    label.setGeometry(200, 392, 225, 41);
+    QLineEdit edit(QStringLiteral("2"), &window);
+    edit.setGeometry(200, 200, 80, 21);
 #endif
+    ppp::ui::watchFirstFrame(window);
     window.show();
     return app.exec();
 }

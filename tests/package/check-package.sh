@@ -1,0 +1,48 @@
+#!/bin/sh
+# Builds the Debian package of a build directory (cpack, into a scratch
+# folder), unpacks it with dpkg-deb -x and checks what a user gets: the
+# declared dependencies, the files, and that the programs there run.
+#   check-package.sh BUILD_DIR [DEB]   (DEB: check that package instead)
+set -eu
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package: $*" >&2; exit 1; }
+
+if [ $# -ge 2 ]; then
+  deb=$2
+else
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+  deb=$(ls "$scratch"/out/prise-par-pli_*_amd64.deb) || fail "no prise-par-pli_<version>_amd64.deb"
+fi
+echo "checking $(basename "$deb")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libqt6widgets6 libqt6svg6 qt6-translations-l10n fonts-liberation2; do
+  case ", $depends," in *", $dep"[\ ,]*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
+done
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/prise-par-pli \
+         usr/share/applications/fr.ravelon.prise_par_pli.desktop \
+         usr/share/metainfo/fr.ravelon.prise_par_pli.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/fr.ravelon.prise_par_pli.svg \
+         usr/share/man/man1/prise-par-pli.1.gz \
+         usr/share/doc/prise-par-pli/copyright \
+         usr/share/doc/prise-par-pli/changelog.gz; do
+  [ -f "$root/$f" ] || fail "missing /$f"
+done
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  gzip -t "$page" || fail "$page is not gzip"
+  gzip -dc "$page" | grep -q '^\.SH NOM' || fail "$page: not a French manual page"
+done
+grep -q '^Exec=prise-par-pli' "$root/usr/share/applications/fr.ravelon.prise_par_pli.desktop" ||
+  fail "the desktop entry does not start prise-par-pli"
+
+# The window from the package: offscreen, it reports its first frame and ends.
+out=$(QT_QPA_PLATFORM=offscreen PPP_FIRST_FRAME=1 timeout 30 "$root/usr/bin/prise-par-pli") ||
+  fail "prise-par-pli from the package did not start and end cleanly"
+case $out in *first-frame*) ;; *) fail "prise-par-pli showed no frame: $out" ;; esac
+echo "ok: $(basename "$deb")"
