@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     app.get_formatter()->label("REQUIRED", "OBLIGATOIRE");
     app.get_formatter()->column_width(24);
     app.set_help_flag("-h,--help", "Affiche cette aide et s'arrête");
+    // On Windows CLI11 would read "/x" as an option: here it is a file name.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kTool) + " " + PPP_VERSION, "Affiche la version et s'arrête");
 
     std::string input = "-";
