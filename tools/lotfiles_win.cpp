@@ -288,9 +288,9 @@ std::string Output::open(const std::string& path) {
         if (n > 0 && n < 32768) m.target.assign(real, n);
         ::CloseHandle(h);
     }
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     if (const DWORD e = m.createBeside(m.target); e != ERROR_SUCCESS)
         return cannotCreateIn(directoryShown(m.target), why(e));
-    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     return {};
 }
 

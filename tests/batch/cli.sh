@@ -105,6 +105,27 @@ cmp -s bad.csv "$golden/unterminated.csv" || problem "in place, unusable: the in
 lot - -o - < in.csv > dash.csv || problem "- -o -: exit status $?"
 cmp -s dash.csv "$golden/comma.expected.csv" || problem "- -o -: wrong contents"
 
+# Interrupted (SIGINT; Ctrl+C on Windows) while reading: the temporary file
+# goes and the existing output stays as it was.
+mkfifo slow
+printf 'old\n' > sig.csv
+${PPP_EMULATOR:-} "$tool" - -o sig.csv < slow > /dev/null 2>&1 &
+pid=$!
+exec 7> slow
+printf 'ep,ray\n2,2\n' >&7
+for _ in $(seq 200); do
+  [ -n "$(find . -name '.sig.csv.*')" ] && break
+  sleep 0.1
+done
+[ -n "$(find . -name '.sig.csv.*')" ] || problem "interrupted: no temporary file seen while reading"
+kill -INT "$pid"
+wait "$pid"
+got=$?
+exec 7>&-
+[ "$got" -ne 0 ] || problem "interrupted: exit status 0"
+[ "$(cat sig.csv)" = old ] || problem "interrupted: the existing output was changed"
+rm -f slow
+
 # No temporary file is left anywhere.
 leftovers=$(find . -name '.*.csv.*')
 [ -z "$leftovers" ] || problem "temporary files left: $leftovers"
