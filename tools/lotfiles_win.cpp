@@ -283,9 +283,10 @@ std::string Output::open(const std::string& path) {
     } else if (::GetFileType(h) != FILE_TYPE_DISK) {
         return m.spool(h, true, quoted(path));
     } else {
-        wchar_t real[32768];
-        const DWORD n = ::GetFinalPathNameByHandleW(h, real, 32768, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n > 0 && n < 32768) m.target.assign(real, n);
+        std::vector<wchar_t> real(32768);
+        const DWORD n = ::GetFinalPathNameByHandleW(h, real.data(), static_cast<DWORD>(real.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n > 0 && n < real.size()) m.target.assign(real.data(), n);
         ::CloseHandle(h);
     }
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
