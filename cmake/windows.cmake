@@ -12,3 +12,19 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
                  @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run.sh)
 endif()
+
+# libcsv (the batch tool's CSV reader) is installed here for Linux only: the
+# Windows build compiles Debian's source of it, fetched once into the build
+# directory by scripts/libcsv-source.sh (the source package of this machine's
+# Debian release, checked by apt against the signed index).
+enable_language(C)
+set(PPP_LIBCSV_DIR ${PROJECT_BINARY_DIR}/third_party/libcsv)
+if(NOT EXISTS ${PPP_LIBCSV_DIR}/ORIGIN)
+  message(STATUS "Fetching Debian's libcsv source into ${PPP_LIBCSV_DIR}")
+  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/libcsv-source.sh ${PROJECT_BINARY_DIR}/third_party
+                  RESULT_VARIABLE ppp_libcsv_result)
+  if(NOT ppp_libcsv_result EQUAL 0)
+    message(FATAL_ERROR "Could not fetch Debian's libcsv source (scripts/libcsv-source.sh)")
+  endif()
+endif()
+file(STRINGS ${PPP_LIBCSV_DIR}/ORIGIN PPP_LIBCSV_ORIGIN LIMIT_COUNT 1)

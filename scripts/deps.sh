@@ -33,6 +33,8 @@ fi
 # The Windows build and its tests under Wine (make windows).
 if [ "${PPP_WINDOWS_TOOLS:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xvfb xdotool imagemagick zip unzip)
+  # apt-get source (dpkg-source) for the libcsv source compiled for Windows.
+  packages+=(dpkg-dev)
 fi
 if [ "${PPP_SCREENSHOT_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xdotool imagemagick)

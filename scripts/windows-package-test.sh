@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs prise-par-pli-setup.exe silently (/S) under Wine in a prefix of its
 # own, checks where the programs, the Start-menu entry and the uninstaller
-# land, runs the installed replay tool on a scenario file, then uninstalls.
+# land, runs the installed replay and batch tools, then uninstalls.
 #   windows-package-test.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -14,7 +14,8 @@ ok() { echo "ok: $*"; }
 
 PPP_WINE_TIMEOUT=180 "$run" "$build/prise-par-pli-setup.exe" /S >/dev/null 2>&1 || fail "the installer ended with an error"
 dir="$WINEPREFIX/drive_c/Program Files/Prise par pli"
-for f in prise-par-pli.exe ppp-replay.exe Uninstall.exe; do
+for f in prise-par-pli.exe ppp-replay.exe prise-par-pli-lot.exe Uninstall.exe \
+         libcsv/LISEZMOI-libcsv.txt libcsv/COPYING.LESSER libcsv/libcsv.c libcsv/csv.h; do
   [ -f "$dir/$f" ] && ok "installed $f" || fail "$dir/$f is missing"
 done
 links=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -iname 'Prise par pli*.lnk' 2>/dev/null | head -n 1)
@@ -28,10 +29,24 @@ if PPP_WINE_TIMEOUT=60 "$run" "$dir/ppp-replay.exe" < "$src/tests/scenarios/numb
 else
   fail "installed ppp-replay.exe: numbers.ppp differs"
 fi
+version=$(PPP_WINE_TIMEOUT=60 "$run" "$dir/prise-par-pli-lot.exe" --version 2>&1)
+if [[ "$version" =~ ^prise-par-pli-lot\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+  ok "installed prise-par-pli-lot.exe --version: $version"
+else
+  fail "installed prise-par-pli-lot.exe --version: $version"
+fi
+PPP_WINE_TIMEOUT=60 "$run" "$dir/prise-par-pli-lot.exe" < "$src/tests/batch/readme.csv" > "$build/readme.out.csv" 2>/dev/null
+if cmp -s "$build/readme.out.csv" "$src/tests/batch/readme.expected.csv"; then
+  ok "installed prise-par-pli-lot.exe computes readme.csv"
+else
+  fail "installed prise-par-pli-lot.exe: readme.csv differs"
+fi
+rm -f "$build/readme.out.csv"
 
-# The zip holds the same programs.
+# The zip holds the same programs, and libcsv's licence and source.
 listing=$(unzip -l "$build/prise-par-pli-windows-x64.zip" 2>/dev/null)
-for f in prise-par-pli.exe ppp-replay.exe; do
+for f in prise-par-pli.exe ppp-replay.exe prise-par-pli-lot.exe libcsv/LISEZMOI-libcsv.txt libcsv/COPYING.LESSER \
+         libcsv/libcsv.c libcsv/csv.h; do
   grep -q "/$f\$" <<<"$listing" && ok "zip holds $f" || fail "zip lacks $f"
 done
 

@@ -10,19 +10,10 @@
 //
 // SORTIE.csv is written to a temporary file in its own directory, flushed to
 // disk and renamed over it at the end, so that a failed or interrupted run
-// leaves it as it was; it may be the input file itself. An existing file keeps
-// its permissions, a new one gets 0666 less the umask; a symbolic link is
-// followed. Standard output, or an output that is not a regular file (a pipe,
-// a device), receives nothing until the whole input has been read.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+// leaves it as it was; it may be the input file itself. Standard output, or an
+// output that is not a regular file (a pipe, a device), receives nothing until
+// the whole input has been read. The files are the system's business
+// (lotfiles.hpp); this file is the same on every system.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,184 +21,16 @@
 #include <CLI/CLI.hpp>
 
 #include "batch.hpp"
+#include "lotfiles.hpp"
 
 namespace {
 
 constexpr const char* kTool = "prise-par-pli-lot";
 
-std::string why(int error) {
-    switch (error) {
-    case ENOENT: return "fichier ou dossier introuvable";
-    case EACCES:
-    case EPERM: return "permission refusée";
-    case EISDIR: return "c'est un dossier";
-    case ENOTDIR: return "un élément du chemin n'est pas un dossier";
-    case ENOSPC: return "plus de place sur le disque";
-    case EDQUOT: return "quota de disque dépassé";
-    case EROFS: return "système de fichiers en lecture seule";
-    case EIO: return "erreur d'entrée-sortie";
-    case ENAMETOOLONG: return "nom trop long";
-    case ELOOP: return "trop de liens symboliques";
-    default: return std::strerror(error);
-    }
-}
-
 int unusable(const std::string& message) {
     std::cerr << kTool << " : " << message << '\n';
     return ppp::batch::kUnusable;
 }
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The temporary file, removed if a signal ends the run.
-char gTemp[4096];
-extern "C" void onSignal(int sig) {
-    if (gTemp[0]) ::unlink(gTemp);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
-// Where the rows go until the run ends well.
-class Output {
-public:
-    // Prepares `path` ("-": standard output). Returns an empty text or the
-    // reason it cannot be written.
-    std::string open(const std::string& path) {
-        if (path == "-") return spool(STDOUT_FILENO, "la sortie standard");
-        name_ = "« " + path + " »";
-        std::string target = path;
-        struct stat st {};
-        bool exists = ::stat(path.c_str(), &st) == 0;
-        if (exists && S_ISDIR(st.st_mode)) return "« " + path + " » : " + why(EISDIR);
-        if (exists && !S_ISREG(st.st_mode)) {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0) return "« " + path + " » : " + why(errno);
-            return spool(fd, "« " + path + " »");
-        }
-        if (exists) {
-            // Write through a symbolic link to the file it names.
-            if (char* real = ::realpath(path.c_str(), nullptr)) {
-                target = real;
-                std::free(real);
-            }
-        }
-        const auto slash = target.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        std::string temp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
-        if (temp.size() >= sizeof gTemp) return "« " + path + " » : " + why(ENAMETOOLONG);
-        std::memcpy(gTemp, temp.c_str(), temp.size() + 1);
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        std::signal(SIGHUP, onSignal);
-        fd_ = ::mkstemp(gTemp);
-        if (fd_ < 0) {
-            const int e = errno;
-            gTemp[0] = 0;
-            return "impossible de créer un fichier dans « " + dir + " » : " + why(e);
-        }
-        mode_t mode;
-        if (exists) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd_, mode);
-        target_ = target;
-        return {};
-    }
-
-    // Receives the rows.
-    void write(std::string_view bytes) {
-        if (failed_ == 0 && !writeAll(fd_, bytes.data(), bytes.size())) failed_ = errno;
-    }
-    int failed() const { return failed_; }
-
-    // Puts the output in place; returns an empty text or the reason it failed.
-    std::string commit() {
-        if (failed_ != 0) return writeError(failed_);
-        if (final_ >= 0) {
-            // Copy the spooled rows out.
-            if (::lseek(fd_, 0, SEEK_SET) < 0) return writeError(errno);
-            std::vector<char> buffer(std::size_t{1} << 16);
-            for (;;) {
-                const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) return writeError(errno);
-                if (n == 0) break;
-                if (!writeAll(final_, buffer.data(), static_cast<std::size_t>(n))) return writeError(errno);
-            }
-            ::close(fd_);
-            fd_ = -1;
-            return {};
-        }
-        if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-            const int e = errno;
-            fd_ = -1;
-            discard();
-            return writeError(e);
-        }
-        fd_ = -1;
-        if (::rename(gTemp, target_.c_str()) != 0) {
-            const int e = errno;
-            discard();
-            return writeError(e);
-        }
-        gTemp[0] = 0;
-        // Make the new name durable too.
-        const auto slash = target_.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
-        const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-        return {};
-    }
-
-    // Nothing is written: the temporary file goes.
-    void discard() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        if (gTemp[0]) ::unlink(gTemp);
-        gTemp[0] = 0;
-    }
-
-private:
-    // Rows wait in an anonymous temporary file, copied to `fd` at the end.
-    std::string spool(int fd, std::string name) {
-        name_ = std::move(name);
-        final_ = fd;
-        std::FILE* f = std::tmpfile();
-        if (!f) return "impossible de créer un fichier temporaire : " + why(errno);
-        fd_ = ::dup(::fileno(f));
-        std::fclose(f);
-        if (fd_ < 0) return "impossible de créer un fichier temporaire : " + why(errno);
-        return {};
-    }
-    std::string writeError(int e) const {
-        return name_ + " : erreur d'écriture : " + why(e);
-    }
-
-    std::string name_;    // for the messages: "« path »" or "la sortie standard"
-    std::string target_;  // the file renamed into place
-    int fd_ = -1;         // the temporary file
-    int final_ = -1;      // a stream written at the end, or -1
-    int failed_ = 0;      // errno of the first failed write
-};
 
 // CLI11 aligns the descriptions by counting bytes; count characters instead,
 // for "ENTRÉE.csv".
@@ -228,6 +51,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = ppp::lot::arguments(argc, argv);
+
     CLI::App app{
         "Calcule le développé de chaque pièce d'une liste CSV, avec les nombres de la\n"
         "fenêtre prise-par-pli : chaque ligne est saisie dans le formulaire comme un\n"
@@ -242,6 +67,8 @@ int main(int argc, char** argv) {
     app.get_formatter()->label("REQUIRED", "OBLIGATOIRE");
     app.get_formatter()->column_width(24);
     app.set_help_flag("-h,--help", "Affiche cette aide et s'arrête");
+    // On Windows CLI11 would read "/x" as an option: here it is a file name.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kTool) + " " + PPP_VERSION, "Affiche la version et s'arrête");
 
     std::string input = "-";
@@ -267,7 +94,9 @@ int main(int argc, char** argv) {
         "     d'erreur, SORTIE.csv ni créé ni modifié.");
 
     try {
-        app.parse(argc, argv);
+        std::vector<const char*> argvUtf8;
+        for (const std::string& a : args) argvUtf8.push_back(a.c_str());
+        app.parse(static_cast<int>(argvUtf8.size()), argvUtf8.data());
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
@@ -284,33 +113,23 @@ int main(int argc, char** argv) {
         return unusable("ligne de commande incorrecte (" + std::string(e.what()) + ") ; voir --help");
     }
 
-    int in = STDIN_FILENO;
-    if (input != "-") {
-        in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (in >= 0 && ::fstat(in, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(in);
-            in = -1;
-            errno = EISDIR;
-        }
-        if (in < 0) return unusable("impossible d'ouvrir « " + input + " » : " + why(errno));
-    }
+    ppp::lot::Input in;
+    if (std::string problem = in.open(input); !problem.empty()) return unusable(problem);
 
-    Output out;
+    ppp::lot::Output out;
     if (std::string problem = out.open(output); !problem.empty()) return unusable(problem);
 
     ppp::batch::Batch batch([&out](std::string_view bytes) { out.write(bytes); });
     std::vector<char> buffer(std::size_t{1} << 16);
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
+        const long long n = in.read(buffer.data(), buffer.size());
         if (n < 0) {
-            batch.abandon((input == "-" ? std::string("l'entrée standard") : "« " + input + " »") +
-                          " : erreur de lecture : " + why(errno));
+            batch.abandon(in.error());
             break;
         }
         if (n == 0 || !batch.feed(buffer.data(), static_cast<std::size_t>(n)) || out.failed()) break;
     }
+    in.close();
     const ppp::batch::Status status = batch.finish();
     if (status == ppp::batch::kUnusable) {
         out.discard();

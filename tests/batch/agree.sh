@@ -5,7 +5,8 @@
 # order, then show), gives the texts and error reports that the batch tool
 # wrote for that row.
 #   agree.sh TOOL DRIVER FILE.csv...
-# The files are comma files without quoted cells.
+# The files are comma files without quoted cells. Programs built for another
+# system run through the emulator in PPP_EMULATOR.
 tool=$1
 driver=$2
 shift 2
@@ -15,7 +16,7 @@ status=0
 rows=0
 
 for csv in "$@"; do
-  "$tool" "$csv" > "$work/batch.csv"
+  ${PPP_EMULATOR:-} "$tool" "$csv" > "$work/batch.csv"
   rc=$?
   if [ $rc -gt 1 ]; then
     echo "$csv: the batch tool exited with status $rc"
@@ -42,7 +43,7 @@ for csv in "$@"; do
     }' "$csv"
   n=1
   while [ -f "$work/row.$n.ppp" ]; do
-    "$driver" < "$work/row.$n.ppp" > "$work/row.$n.out" || { echo "$csv: the driver failed on row $n"; exit 1; }
+    ${PPP_EMULATOR:-} "$driver" < "$work/row.$n.ppp" > "$work/row.$n.out" || { echo "$csv: the driver failed on row $n"; exit 1; }
     # The replay answers in the batch tool's column order.
     expected=$(awk '
       /^error \[/ { m = substr($0, 8, length($0) - 8); errors = errors (errors == "" ? "" : " ; ") m; next }

@@ -1,10 +1,17 @@
 #!/bin/sh
 # prise-par-pli-lot's command line and files: options in French, inputs that
 # cannot be opened, outputs that cannot be written, the output file's
-# permissions, a symbolic link, the input rewritten in place.
+# permissions, a symbolic link, the input rewritten in place, accented names.
 #   cli.sh TOOL GOLDEN_DIR
+# A tool built for Windows (TOOL.exe) runs through the emulator in
+# PPP_EMULATOR; the POSIX permission checks are left out for it.
 tool=$1
 golden=$2
+case $tool in
+  *.exe) windows=1 ;;
+  *) windows=0 ;;
+esac
+lot() { ${PPP_EMULATOR:-} "$tool" "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -21,7 +28,7 @@ expect() {
   want=$1
   pattern=$2
   shift 3
-  "$tool" "$@" > out.txt 2> err.txt
+  lot "$@" > out.txt 2> err.txt
   got=$?
   [ "$got" -eq "$want" ] || problem "$*: exit status $got, expected $want"
   if [ -n "$pattern" ]; then
@@ -54,16 +61,29 @@ expect 2 "impossible de créer un fichier dans « nulle/part »" -- in.csv -o nu
 expect 2 "« d » : c'est un dossier" -- in.csv -o d
 [ -z "$(ls -A d)" ] || problem "output to a directory: files left in it"
 
-# An existing output keeps its permissions; a new one gets 0666 less the umask.
+# An existing output is replaced.
 printf 'old\n' > kept.csv
-chmod 640 kept.csv
 expect 0 "" -- in.csv -o kept.csv
-[ "$(stat -c %a kept.csv)" = 640 ] || problem "existing output: mode $(stat -c %a kept.csv), expected 640"
 cmp -s kept.csv "$golden/comma.expected.csv" || problem "existing output: wrong contents"
-(umask 027 && "$tool" in.csv -o fresh.csv)
-[ "$(stat -c %a fresh.csv)" = 640 ] || problem "new output with umask 027: mode $(stat -c %a fresh.csv)"
-(umask 022 && "$tool" in.csv -o fresh2.csv)
-[ "$(stat -c %a fresh2.csv)" = 644 ] || problem "new output with umask 022: mode $(stat -c %a fresh2.csv)"
+
+if [ "$windows" -eq 0 ]; then
+  # An existing output keeps its permissions; a new one gets 0666 less the umask.
+  chmod 640 kept.csv
+  expect 0 "" -- in.csv -o kept.csv
+  [ "$(stat -c %a kept.csv)" = 640 ] || problem "existing output: mode $(stat -c %a kept.csv), expected 640"
+  (umask 027 && lot in.csv -o fresh.csv)
+  [ "$(stat -c %a fresh.csv)" = 640 ] || problem "new output with umask 027: mode $(stat -c %a fresh.csv)"
+  (umask 022 && lot in.csv -o fresh2.csv)
+  [ "$(stat -c %a fresh2.csv)" = 644 ] || problem "new output with umask 022: mode $(stat -c %a fresh2.csv)"
+fi
+
+# Accented file names, in the messages too.
+cp "$golden/comma.csv" "pièces à plier.csv"
+expect 0 "" -- "pièces à plier.csv" -o "développés é.csv"
+cmp -s "développés é.csv" "$golden/comma.expected.csv" || problem "accented names: wrong contents"
+expect 2 "^prise-par-pli-lot : impossible d'ouvrir « pièce absente.csv » : fichier ou dossier introuvable$" \
+  -- "pièce absente.csv" -o "développés é.csv"
+cmp -s "développés é.csv" "$golden/comma.expected.csv" || problem "accented names: output changed on failure"
 
 # A symbolic link stays a link; the file it names gets the output.
 printf 'old\n' > target.csv
@@ -82,8 +102,29 @@ expect 2 "guillemet ouvert jamais fermé" -- bad.csv -o bad.csv
 cmp -s bad.csv "$golden/unterminated.csv" || problem "in place, unusable: the input was changed"
 
 # "-" names the standard streams.
-"$tool" - -o - < in.csv > dash.csv || problem "- -o -: exit status $?"
+lot - -o - < in.csv > dash.csv || problem "- -o -: exit status $?"
 cmp -s dash.csv "$golden/comma.expected.csv" || problem "- -o -: wrong contents"
+
+# Interrupted (SIGINT; Ctrl+C on Windows) while reading: the temporary file
+# goes and the existing output stays as it was.
+mkfifo slow
+printf 'old\n' > sig.csv
+${PPP_EMULATOR:-} "$tool" - -o sig.csv < slow > /dev/null 2>&1 &
+pid=$!
+exec 7> slow
+printf 'ep,ray\n2,2\n' >&7
+for _ in $(seq 200); do
+  [ -n "$(find . -name '.sig.csv.*')" ] && break
+  sleep 0.1
+done
+[ -n "$(find . -name '.sig.csv.*')" ] || problem "interrupted: no temporary file seen while reading"
+kill -INT "$pid"
+wait "$pid"
+got=$?
+exec 7>&-
+[ "$got" -ne 0 ] || problem "interrupted: exit status 0"
+[ "$(cat sig.csv)" = old ] || problem "interrupted: the existing output was changed"
+rm -f slow
 
 # No temporary file is left anywhere.
 leftovers=$(find . -name '.*.csv.*')

@@ -5,6 +5,7 @@
 # message on standard error, and nothing may be written anywhere.
 # Each case runs three ways: from a file to a new file, from standard input
 # to standard output, and from a file over an existing file.
+# A tool built for another system runs through the emulator in PPP_EMULATOR.
 tool=$1
 input=$2
 status=$3
@@ -42,7 +43,7 @@ check_err() {  # stderr-file label
 
 # 1. File to a new file.
 mkdir "$work/new"
-(cd "$work/new" && "$tool" ../in.csv -o out.csv 2> ../err1)
+(cd "$work/new" && ${PPP_EMULATOR:-} "$tool" ../in.csv -o out.csv 2> ../err1)
 check_status $? "to a new file"
 check_err "$work/err1" "to a new file"
 if [ "$status" -eq 2 ]; then
@@ -53,7 +54,7 @@ else
 fi
 
 # 2. Standard input to standard output.
-"$tool" < "$work/in.csv" > "$work/stdout" 2> "$work/err2"
+${PPP_EMULATOR:-} "$tool" < "$work/in.csv" > "$work/stdout" 2> "$work/err2"
 check_status $? "standard streams"
 check_err "$work/err2" "standard streams"
 if [ "$status" -eq 2 ]; then
@@ -65,7 +66,7 @@ fi
 # 3. Over an existing file.
 mkdir "$work/old"
 printf '%s\n' "$sentinel" > "$work/old/out.csv"
-"$tool" "$work/in.csv" -o "$work/old/out.csv" 2> "$work/err3"
+${PPP_EMULATOR:-} "$tool" "$work/in.csv" -o "$work/old/out.csv" 2> "$work/err3"
 check_status $? "over a file"
 check_err "$work/err3" "over a file"
 [ "$(ls -A "$work/old")" = out.csv ] || problem "over a file: directory holds: $(ls -A "$work/old")"

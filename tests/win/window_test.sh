@@ -29,6 +29,10 @@ read -r -t 20 number < "$fifo"
 rm -f "$fifo"
 [ -n "${number:-}" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$number"
+# A Wine prefix of its own too: the console programs of the other tests,
+# started without a display, may have started the shared prefix's desktop
+# where no window can be seen.
+export WINEPREFIX="${PPP_WINDOW_WINEPREFIX:-$(cd "$(dirname "$run")" && pwd)/wineprefix-window}"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
