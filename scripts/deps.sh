@@ -16,6 +16,8 @@ packages=(
   # the printed sheet read back from its PDF.
   xvfb x11-utils dbus dbus-daemon at-spi2-core python3-pyatspi poppler-utils
   dpkg-dev file
+  # Checks of the desktop entry and the AppStream metadata.
+  desktop-file-utils appstream
 )
 # Extra tools for looking at the real window (make screenshot).
 # Tools for the start-up benchmark (make bench).
