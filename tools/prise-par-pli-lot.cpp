@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         "utilisateur la taperait.",
         kTool};
     app.formatter(std::make_shared<Formatter>());
-    app.get_formatter()->label("Usage", "Utilisation");
+    app.get_formatter()->label("Usage", "Utilisation ");
     app.get_formatter()->label("OPTIONS", "OPTIONS");
     app.get_formatter()->label("Positionals", "Arguments");
     app.get_formatter()->label("Options", "Options");

@@ -40,7 +40,7 @@ cp "$golden/comma.csv" in.csv
 
 # Help and version, in French, on standard output.
 expect 0 "" -- --help
-grep -q '^Utilisation: prise-par-pli-lot \[OPTIONS\] \[ENTRÉE.csv\]' out.txt || problem "--help: no French usage line"
+grep -q '^Utilisation : prise-par-pli-lot \[OPTIONS\] \[ENTRÉE.csv\]' out.txt || problem "--help: no French usage line"
 grep -q 'Affiche cette aide' out.txt || problem "--help: help flag not described in French"
 grep -q 'Code de retour' out.txt || problem "--help: exit statuses not described"
 expect 0 "" -- --version
