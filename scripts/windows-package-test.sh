@@ -43,6 +43,38 @@ else
 fi
 rm -f "$build/readme.out.csv"
 
+# The installed window opens, with its caption, on a virtual X server.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 20 number < "$fifo"
+rm -f "$fifo"
+server=/usr/lib/wine/wineserver
+[ -x "$server" ] || server=wineserver
+if [ -n "${number:-}" ]; then
+  # The console programs above started this prefix's Wine without a display:
+  # stop it, so that the window's Wine starts afresh on the virtual display.
+  timeout -k 5 30 "$server" -k >/dev/null 2>&1
+  timeout -k 5 30 "$server" -w >/dev/null 2>&1
+  DISPLAY=":$number" PPP_WINE_TIMEOUT=120 "$run" "$dir/prise-par-pli.exe" >/dev/null 2>&1 &
+  window=$!
+  found=""
+  for _ in $(seq 120); do
+    found=$(DISPLAY=":$number" xdotool search --onlyvisible --name '^Ravelon utilitaires -Calcul de prise par pli $' 2>/dev/null | head -n 1)
+    [ -n "$found" ] && break
+    sleep 0.5
+  done
+  [ -n "$found" ] && ok "installed prise-par-pli.exe opens its window" || fail "installed prise-par-pli.exe: no window"
+  timeout -k 5 30 "$server" -k >/dev/null 2>&1
+  kill "$window" 2>/dev/null
+  wait "$window" 2>/dev/null
+else
+  fail "Xvfb did not start"
+fi
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+
 # The zip holds the same programs, and libcsv's licence and source.
 listing=$(unzip -l "$build/prise-par-pli-windows-x64.zip" 2>/dev/null)
 for f in prise-par-pli.exe ppp-replay.exe prise-par-pli-lot.exe libcsv/LISEZMOI-libcsv.txt libcsv/COPYING.LESSER \
