@@ -132,6 +132,7 @@ struct Batch::Impl {
 
     std::uint64_t rowCount = 0;
     bool anyRowError = false;
+    bool headerLine = false;  // the output's header line is being written
     std::string scratch;
 
     void fail(std::string why) {
@@ -297,8 +298,10 @@ struct Batch::Impl {
         typed.assign(columns.size(), std::u16string());
 
         bool first = true;
+        headerLine = true;
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (columns[c].kind == Kind::Carried) cell(cells[c], first);
+        headerLine = false;
         for (Field f : kOutputFields) cell(kFieldNames[static_cast<std::size_t>(f)], first);
         for (std::string_view name : {"fibre", "de", "erreur"}) cell(name, first);
         out += eol;
@@ -381,12 +384,15 @@ struct Batch::Impl {
 
     // --- Output -------------------------------------------------------------
 
+    // A value is quoted when it must be. In the header line a ";" must be
+    // quoted whatever the delimiter: unquoted, it would make the output read
+    // back with ";" as delimiter.
     void cell(std::string_view v, bool& first) {
         if (!first) out += delim;
         first = false;
         bool quote = !v.empty() && (isBlank(v.front()) || isBlank(v.back()));
         for (char c : v)
-            if (c == delim || c == '"' || c == '\r' || c == '\n') quote = true;
+            if (c == delim || c == '"' || c == '\r' || c == '\n' || (headerLine && c == ';')) quote = true;
         if (!quote) {
             out += v;
             return;

@@ -126,4 +126,17 @@ TEST(Batch, EveryRowGivesOneRow) {
     EXPECT_EQ(err.str(), "");
 }
 
+TEST(Batch, OutputRunsAgainWithItsDelimiter) {
+    // A carried column named "a;b" in a comma file: its header cell is quoted,
+    // or the output would read back with ";" as delimiter.
+    const ppp::batch::Result first = ppp::batch::run("\"a;b\",ep\nx;y,2\n");
+    EXPECT_EQ(first.status, ppp::batch::kOk);
+    EXPECT_EQ(first.output,
+              "\"a;b\",ep,ray,ang,ce1,ci1,ce2,ci2,hi,he,fibre,de,erreur\n"
+              "x;y,2,2,90,2.00,0,2.00,0,0,2.00,1/2,0.71,\n");
+    const ppp::batch::Result again = ppp::batch::run(first.output);
+    EXPECT_EQ(again.status, ppp::batch::kOk) << again.message;
+    EXPECT_EQ(again.output.substr(0, again.output.find('\n')), first.output.substr(0, first.output.find('\n')));
+}
+
 }  // namespace
