@@ -20,6 +20,7 @@ namespace {
 // begin, which the line numbers of the messages need.
 constexpr int kRowNotBegun = 0;
 constexpr int kFieldBegun = 2;
+constexpr int kFieldMightHaveEnded = 3;  // after a quote in a quoted cell: its end, or half of a ""
 
 // Output is handed to the sink in pieces of about this size.
 constexpr std::size_t kFlushAt = std::size_t{1} << 16;
@@ -116,6 +117,7 @@ struct Batch::Impl {
     std::uint64_t line = 1;
     std::uint64_t recordLine = 1;
     std::uint64_t quoteLine = 1;
+    std::uint64_t cellsDone = 0;  // cells read so far
     bool prevCR = false;
 
     // The record being read.
@@ -149,6 +151,8 @@ struct Batch::Impl {
     }
 
     bool inOpenQuote() const { return parser.pstate == kFieldBegun && parser.quoted; }
+    // Inside a quoted cell, or just after a quote that may be the first of a "".
+    bool inQuotedCell() const { return inOpenQuote() || parser.pstate == kFieldMightHaveEnded; }
 
     // --- Before the header: the byte-order mark and the delimiter ---------
 
@@ -201,7 +205,8 @@ struct Batch::Impl {
             std::size_t j = i;
             while (j < n && d[j] != '\n' && d[j] != '\r') ++j;
             const std::size_t end = j < n ? j + 1 : n;
-            const bool wasOpen = inOpenQuote();
+            const bool wasInQuotedCell = inQuotedCell();
+            const std::uint64_t cellsBefore = cellsDone;
             const std::size_t got = csv_parse(&parser, d + i, end - i, onCell, onRecord, this);
             if (phase != Phase::Body) return;
             if (got != end - i) {
@@ -212,7 +217,10 @@ struct Batch::Impl {
                          : "ligne " + std::to_string(line) + " : cellule trop grande pour la mémoire");
                 return;
             }
-            if (!wasOpen && inOpenQuote()) quoteLine = line;
+            // A quoted cell open now began on this line unless it was already
+            // open before it and has not ended since (a cell may close and
+            // another open on the same line).
+            if (inQuotedCell() && (!wasInQuotedCell || cellsDone != cellsBefore)) quoteLine = line;
             if (j < n) {
                 if (d[j] == '\r') {
                     ++line;
@@ -231,6 +239,7 @@ struct Batch::Impl {
 
     static void onCell(void* s, std::size_t len, void* data) {
         auto* self = static_cast<Impl*>(data);
+        ++self->cellsDone;
         if (self->phase != Phase::Body) return;
         try {
             if (self->cellCount == self->cells.size()) self->cells.emplace_back();
