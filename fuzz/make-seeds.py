@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets from the tests' own inputs:
 the texts of the Val tables and of the scenario files (val), the values of the
-Str tables and the scenario files (str), and each scenario file's events (form).
+Str tables and the scenario files (str), each scenario file's events (form),
+and the batch tool's golden CSV files (lot), fed whole and in pieces.
 The files are named after their content, as libFuzzer names what it finds.
     fuzz/make-seeds.py        (from the top of the source tree)
 """
@@ -75,6 +76,12 @@ def main():
                 events += bytes([8, FIELDS.index(arg)])
         if events:
             write("form", bytes(events))
+    for path in sorted(glob.glob(os.path.join(ROOT, "tests", "batch", "*.csv"))):
+        if ".expected." in os.path.basename(path):
+            continue
+        csv = open(path, "rb").read()
+        write("lot", bytes([0]) + csv)                 # whole
+        write("lot", bytes([4, 1, 2, 7, 64]) + csv)    # pieces of 1, 2, 7, 64 bytes in turn
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ namespace {
 // begin, which the line numbers of the messages need.
 constexpr int kRowNotBegun = 0;
 constexpr int kFieldBegun = 2;
+constexpr int kFieldMightHaveEnded = 3;  // after a quote in a quoted cell: its end, or half of a ""
 
 // Output is handed to the sink in pieces of about this size.
 constexpr std::size_t kFlushAt = std::size_t{1} << 16;
@@ -116,6 +117,7 @@ struct Batch::Impl {
     std::uint64_t line = 1;
     std::uint64_t recordLine = 1;
     std::uint64_t quoteLine = 1;
+    std::uint64_t cellsDone = 0;  // cells read so far
     bool prevCR = false;
 
     // The record being read.
@@ -132,6 +134,7 @@ struct Batch::Impl {
 
     std::uint64_t rowCount = 0;
     bool anyRowError = false;
+    bool headerLine = false;  // the output's header line is being written
     std::string scratch;
 
     void fail(std::string why) {
@@ -148,6 +151,8 @@ struct Batch::Impl {
     }
 
     bool inOpenQuote() const { return parser.pstate == kFieldBegun && parser.quoted; }
+    // Inside a quoted cell, or just after a quote that may be the first of a "".
+    bool inQuotedCell() const { return inOpenQuote() || parser.pstate == kFieldMightHaveEnded; }
 
     // --- Before the header: the byte-order mark and the delimiter ---------
 
@@ -200,7 +205,8 @@ struct Batch::Impl {
             std::size_t j = i;
             while (j < n && d[j] != '\n' && d[j] != '\r') ++j;
             const std::size_t end = j < n ? j + 1 : n;
-            const bool wasOpen = inOpenQuote();
+            const bool wasInQuotedCell = inQuotedCell();
+            const std::uint64_t cellsBefore = cellsDone;
             const std::size_t got = csv_parse(&parser, d + i, end - i, onCell, onRecord, this);
             if (phase != Phase::Body) return;
             if (got != end - i) {
@@ -211,7 +217,10 @@ struct Batch::Impl {
                          : "ligne " + std::to_string(line) + " : cellule trop grande pour la mémoire");
                 return;
             }
-            if (!wasOpen && inOpenQuote()) quoteLine = line;
+            // A quoted cell open now began on this line unless it was already
+            // open before it and has not ended since (a cell may close and
+            // another open on the same line).
+            if (inQuotedCell() && (!wasInQuotedCell || cellsDone != cellsBefore)) quoteLine = line;
             if (j < n) {
                 if (d[j] == '\r') {
                     ++line;
@@ -230,6 +239,7 @@ struct Batch::Impl {
 
     static void onCell(void* s, std::size_t len, void* data) {
         auto* self = static_cast<Impl*>(data);
+        ++self->cellsDone;
         if (self->phase != Phase::Body) return;
         try {
             if (self->cellCount == self->cells.size()) self->cells.emplace_back();
@@ -297,8 +307,10 @@ struct Batch::Impl {
         typed.assign(columns.size(), std::u16string());
 
         bool first = true;
+        headerLine = true;
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (columns[c].kind == Kind::Carried) cell(cells[c], first);
+        headerLine = false;
         for (Field f : kOutputFields) cell(kFieldNames[static_cast<std::size_t>(f)], first);
         for (std::string_view name : {"fibre", "de", "erreur"}) cell(name, first);
         out += eol;
@@ -381,12 +393,15 @@ struct Batch::Impl {
 
     // --- Output -------------------------------------------------------------
 
+    // A value is quoted when it must be. In the header line a ";" must be
+    // quoted whatever the delimiter: unquoted, it would make the output read
+    // back with ";" as delimiter.
     void cell(std::string_view v, bool& first) {
         if (!first) out += delim;
         first = false;
         bool quote = !v.empty() && (isBlank(v.front()) || isBlank(v.back()));
         for (char c : v)
-            if (c == delim || c == '"' || c == '\r' || c == '\n') quote = true;
+            if (c == delim || c == '"' || c == '\r' || c == '\n' || (headerLine && c == ';')) quote = true;
         if (!quote) {
             out += v;
             return;

@@ -32,7 +32,9 @@
 // Output header: the carried columns, then ep ray ang ce1 ci1 ce2 ci2 hi he
 // fibre de erreur. One output row per data row, in order. A value is quoted
 // only when it must be: it holds the delimiter, a quote, CR or LF, or starts
-// or ends with a blank. Lines end as the input's header line did (CRLF or LF).
+// or ends with a blank; in the header line, a ";" too, so that the output reads
+// back with its own delimiter. Lines end as the input's header line did (CRLF
+// or LF).
 #pragma once
 
 #include <cstdint>

@@ -66,12 +66,22 @@ TEST(Batch, LineNumbersCountPhysicalLines) {
         // An unterminated quote: the line where it opened.
         {"n,ep\r\n1,\"a\r\nb\"\r\n2,\"x\r\ny\r\n", "ligne 4 : guillemet ouvert jamais fermé"},
         {"n,ep\n1,2\n2,3,\"x", "ligne 3 : guillemet ouvert jamais fermé"},
+        // ... after a quoted cell closed on the same line, or a doubled quote
+        // on a later line.
+        {"n,ep\n\"a\nb\",\"x\ny\n", "ligne 3 : guillemet ouvert jamais fermé"},
+        {"n,ep\n1,\"a\nb\"\"c\nd\n", "ligne 2 : guillemet ouvert jamais fermé"},
         // A misplaced quote: the line it is on.
         {"n,ep\n\"a\nb\",1\"\n", "ligne 3 : guillemet mal placé (une cellule qui contient « \" » s'écrit entre "
                                  "guillemets, le guillemet doublé : « \"\" »)"},
     };
     for (const Case& c : cases) {
         const ppp::batch::Result r = ppp::batch::run(c.input);
+        for (std::size_t piece : {1, 2, 3}) {
+            const ppp::batch::Result p = inPieces(c.input, piece);
+            EXPECT_EQ(p.status, r.status) << c.input << " in pieces of " << piece;
+            EXPECT_EQ(p.message, r.message) << c.input << " in pieces of " << piece;
+            EXPECT_EQ(p.output, r.output) << c.input << " in pieces of " << piece;
+        }
         if (r.status == ppp::batch::kUnusable) {
             EXPECT_EQ(r.message, c.message) << c.input;
             EXPECT_EQ(r.output, "") << c.input;
@@ -124,6 +134,19 @@ TEST(Batch, EveryRowGivesOneRow) {
     }
     EXPECT_EQ(n, 1000);
     EXPECT_EQ(err.str(), "");
+}
+
+TEST(Batch, OutputRunsAgainWithItsDelimiter) {
+    // A carried column named "a;b" in a comma file: its header cell is quoted,
+    // or the output would read back with ";" as delimiter.
+    const ppp::batch::Result first = ppp::batch::run("\"a;b\",ep\nx;y,2\n");
+    EXPECT_EQ(first.status, ppp::batch::kOk);
+    EXPECT_EQ(first.output,
+              "\"a;b\",ep,ray,ang,ce1,ci1,ce2,ci2,hi,he,fibre,de,erreur\n"
+              "x;y,2,2,90,2.00,0,2.00,0,0,2.00,1/2,0.71,\n");
+    const ppp::batch::Result again = ppp::batch::run(first.output);
+    EXPECT_EQ(again.status, ppp::batch::kOk) << again.message;
+    EXPECT_EQ(again.output.substr(0, again.output.find('\n')), first.output.substr(0, first.output.find('\n')));
 }
 
 }  // namespace

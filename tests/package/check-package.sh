@@ -19,17 +19,17 @@ fi
 echo "checking $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6svg6 qt6-translations-l10n fonts-liberation2; do
+for dep in libqt6widgets6 libqt6svg6 qt6-translations-l10n fonts-liberation2 libcsv3; do
   case ", $depends," in *", $dep"[\ ,]*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/prise-par-pli \
+for f in usr/bin/prise-par-pli usr/bin/prise-par-pli-lot \
          usr/share/applications/fr.ravelon.prise_par_pli.desktop \
          usr/share/metainfo/fr.ravelon.prise_par_pli.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/fr.ravelon.prise_par_pli.svg \
-         usr/share/man/man1/prise-par-pli.1.gz \
+         usr/share/man/man1/prise-par-pli.1.gz usr/share/man/man1/prise-par-pli-lot.1.gz \
          usr/share/doc/prise-par-pli/copyright \
          usr/share/doc/prise-par-pli/changelog.gz; do
   [ -f "$root/$f" ] || fail "missing /$f"
@@ -45,4 +45,18 @@ grep -q '^Exec=prise-par-pli' "$root/usr/share/applications/fr.ravelon.prise_par
 out=$(QT_QPA_PLATFORM=offscreen PPP_FIRST_FRAME=1 timeout 30 "$root/usr/bin/prise-par-pli") ||
   fail "prise-par-pli from the package did not start and end cleanly"
 case $out in *first-frame*) ;; *) fail "prise-par-pli showed no frame: $out" ;; esac
+
+# The batch tool from the package: its version, and a two-row list.
+lot=$root/usr/bin/prise-par-pli-lot
+version=$(dpkg-deb -f "$deb" Version)
+out=$("$lot" --version) || fail "prise-par-pli-lot --version failed"
+[ "$out" = "prise-par-pli-lot $version" ] || fail "prise-par-pli-lot --version says: $out"
+printf 'Réf;ep;ray;ang;ci1;ci2\nA;2;2;90;50;30\nB;2;2;90;50 mm;30\n' >"$scratch/in.csv"
+status=0
+"$lot" "$scratch/in.csv" -o "$scratch/out.csv" 2>"$scratch/lot.err" || status=$?
+[ $status -eq 1 ] || fail "prise-par-pli-lot: exit status $status, expected 1: $(cat "$scratch/lot.err")"
+expected='Réf;ep;ray;ang;ce1;ci1;ce2;ci2;hi;he;fibre;de;erreur
+A;2;2;90;52,00;50;32,00;30;50,00;52,00;1/2;80,71;
+B;;;;;;;;;;;;ligne 3, colonne ci1 : « 50 mm » n'\''est pas un nombre'
+[ "$(cat "$scratch/out.csv")" = "$expected" ] || fail "prise-par-pli-lot wrote: $(cat "$scratch/out.csv")"
 echo "ok: $(basename "$deb")"

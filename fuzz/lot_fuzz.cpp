@@ -1,0 +1,292 @@
+// prise-par-pli-lot's reading of CSV on any bytes. It never crashes, and:
+//   - the input is unusable (status 2, a message, nothing written) exactly
+//     when a reader written here on its own says so: a misplaced or
+//     unterminated quote, no header, no field column or a field column named
+//     twice;
+//   - otherwise the output holds exactly one row per data row of the input,
+//     each as wide as its header; the header is the carried columns followed
+//     by the twelve computed ones; the carried cells come out as they went in;
+//     the status is 1 exactly when some row has an `erreur`;
+//   - the output is itself an input the tool reads with the same delimiter and
+//     the same number of rows (an earlier run's file can be run again);
+//   - the same input fed in pieces of any sizes gives the same status, output
+//     and message as fed whole.
+//
+// Input: a byte whose low 3 bits give a count, that many bytes of piece sizes
+// (used in turn; 0 is an empty piece), then the CSV bytes.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch.hpp"
+#include "fuzz_input.hpp"
+
+namespace {
+
+using Record = std::vector<std::string>;
+
+// The reader: CSV as in RFC 4180, with the tool's allowances. Records are
+// separated by CR, LF or CRLF; lines holding only blanks (spaces, tabs) are
+// no records. Blanks around a cell, outside its quotes, are not part of it.
+// A quote opens a quoted cell only as the cell's first non-blank character;
+// inside, a doubled quote is one quote and anything else is taken as is. A
+// closing quote may be followed by blanks, then the delimiter or a line end.
+// Any other quote, or a quote still open at the end, makes the input
+// unusable (nullopt).
+std::optional<std::vector<Record>> readCsv(std::string_view s, char delim) {
+    enum class At { LineStart, CellStart, Plain, Quoted, AfterQuote };
+    std::vector<Record> records;
+    Record record;
+    std::string cell;
+    std::size_t trailingBlanks = 0;  // of a plain cell
+    At at = At::LineStart;
+    auto endCell = [&] {
+        if (at == At::Plain) cell.resize(cell.size() - trailingBlanks);
+        record.push_back(cell);
+        cell.clear();
+        trailingBlanks = 0;
+    };
+    auto endRecord = [&] {
+        records.push_back(record);
+        record.clear();
+    };
+    for (const char c : s) {
+        const bool blank = c == ' ' || c == '\t';
+        const bool lineEnd = c == '\r' || c == '\n';
+        switch (at) {
+        case At::LineStart:
+            if (blank || lineEnd) break;
+            at = At::CellStart;
+            [[fallthrough]];
+        case At::CellStart:
+            if (blank) break;
+            if (c == delim) {
+                endCell();
+            } else if (lineEnd) {
+                endCell();
+                endRecord();
+                at = At::LineStart;
+            } else if (c == '"') {
+                at = At::Quoted;
+            } else {
+                cell += c;
+                at = At::Plain;
+            }
+            break;
+        case At::Plain:
+            if (c == '"') return std::nullopt;
+            if (c == delim || lineEnd) {
+                endCell();
+                at = At::CellStart;
+                if (lineEnd) {
+                    endRecord();
+                    at = At::LineStart;
+                }
+                break;
+            }
+            cell += c;
+            trailingBlanks = blank ? trailingBlanks + 1 : 0;
+            break;
+        case At::Quoted:
+            if (c == '"') {
+                at = At::AfterQuote;
+                trailingBlanks = 0;
+            } else {
+                cell += c;
+            }
+            break;
+        case At::AfterQuote:
+            if (blank) {
+                ++trailingBlanks;
+            } else if (c == '"') {
+                if (trailingBlanks > 0) return std::nullopt;
+                cell += '"';
+                at = At::Quoted;
+            } else if (c == delim || lineEnd) {
+                endCell();
+                at = At::CellStart;
+                if (lineEnd) {
+                    endRecord();
+                    at = At::LineStart;
+                }
+            } else {
+                return std::nullopt;
+            }
+            break;
+        }
+    }
+    if (at == At::Quoted) return std::nullopt;
+    if (at != At::LineStart) {
+        endCell();
+        endRecord();
+    }
+    return records;
+}
+
+// The delimiter: ";" when the header line (the first one holding something
+// other than blanks) holds a ";" outside quotes, "," otherwise.
+char delimiterOf(std::string_view s) {
+    bool quoted = false;
+    bool begun = false;
+    for (const char c : s) {
+        if (c == '"') {
+            quoted = !quoted;
+            begun = true;
+        } else if (quoted) {
+            continue;
+        } else if (c == ';') {
+            return ';';
+        } else if (c == '\r' || c == '\n') {
+            if (begun) break;
+        } else if (c != ' ' && c != '\t') {
+            begun = true;
+        }
+    }
+    return ',';
+}
+
+std::string_view withoutBom(std::string_view s) {
+    return s.substr(0, 3) == "\xEF\xBB\xBF" ? s.substr(3) : s;
+}
+
+std::string columnKey(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+constexpr std::array<std::string_view, 10> kInputColumns = {"ep",  "ray", "ang", "ce1", "ci1",
+                                                            "ce2", "ci2", "hi",  "he",  "fibre"};
+constexpr std::array<std::string_view, 12> kComputed = {"ep", "ray", "ang", "ce1",   "ci1", "ce2",
+                                                        "ci2", "hi", "he",  "fibre", "de",  "erreur"};
+
+bool isInputColumn(const std::string& key) {
+    for (std::string_view f : kInputColumns)
+        if (key == f) return true;
+    return false;
+}
+
+// The header's carried columns (their indexes), or nullopt when the header
+// makes the input unusable.
+std::optional<std::vector<std::size_t>> carriedColumns(const Record& header) {
+    std::vector<std::size_t> carried;
+    std::vector<std::string> fields;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        const std::string key = columnKey(header[c]);
+        if (isInputColumn(key)) {
+            for (const std::string& seen : fields)
+                if (seen == key) return std::nullopt;
+            fields.push_back(key);
+        } else if (key != "de" && key != "erreur") {
+            carried.push_back(c);
+        }
+    }
+    if (fields.empty()) return std::nullopt;
+    return carried;
+}
+
+// The input fed to a Batch in pieces of the given sizes, in turn.
+ppp::batch::Result inPieces(std::string_view csv, const std::vector<std::size_t>& sizes,
+                            std::uint64_t& rows) {
+    ppp::batch::Result r;
+    ppp::batch::Batch batch([&r](std::string_view bytes) { r.output += bytes; });
+    std::size_t at = 0;
+    for (std::size_t k = 0; at < csv.size(); k = (k + 1) % sizes.size()) {
+        const std::size_t n = std::min(sizes[k], csv.size() - at);
+        batch.feed(csv.data() + at, n);
+        at += n;
+    }
+    r.status = batch.finish();
+    if (r.status == ppp::batch::kUnusable) r.message = batch.message();
+    rows = batch.rows();
+    return r;
+}
+
+std::string status(int s) { return std::to_string(s); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::size_t count = size > 0 ? data[0] & 7u : 0;
+    const std::size_t skip = std::min(size, 1 + count);
+    std::vector<std::size_t> sizes(data + std::min(size, std::size_t{1}), data + skip);
+    bool anyBytes = false;
+    for (std::size_t n : sizes) anyBytes = anyBytes || n > 0;
+    if (!anyBytes) sizes.assign(1, size);  // whole
+    const std::string_view csv(reinterpret_cast<const char*>(data) + skip, size - skip);
+
+    const ppp::batch::Result whole = ppp::batch::run(csv);
+
+    // The same in pieces.
+    std::uint64_t rows = 0;
+    const ppp::batch::Result pieces = inPieces(csv, sizes, rows);
+    if (pieces.status != whole.status)
+        fuzz::fail("status ", status(pieces.status), " in pieces, ", status(whole.status), " whole");
+    if (pieces.message != whole.message)
+        fuzz::fail("message \"", pieces.message, "\" in pieces, \"", whole.message, "\" whole");
+    if (whole.status != ppp::batch::kUnusable && pieces.output != whole.output)
+        fuzz::fail("output in pieces differs from the output whole");
+
+    // What the reader makes of it.
+    const std::string_view body = withoutBom(csv);
+    const char delim = delimiterOf(body);
+    const std::optional<std::vector<Record>> records = readCsv(body, delim);
+    std::optional<std::vector<std::size_t>> carried;
+    if (records && !records->empty()) carried = carriedColumns(records->front());
+
+    if (!carried) {
+        if (whole.status != ppp::batch::kUnusable)
+            fuzz::fail("status ", status(whole.status), " for an input that cannot be used: ",
+                       !records ? "misplaced quote" : records->empty() ? "no header" : "header");
+        if (!whole.output.empty()) fuzz::fail("output written with status 2");
+        if (whole.message.empty() || whole.message.find('\n') != std::string::npos)
+            fuzz::fail("status 2 with the message \"", whole.message, "\"");
+        return 0;
+    }
+    if (whole.status == ppp::batch::kUnusable) fuzz::fail("status 2 for a usable input: ", whole.message);
+    if (!whole.message.empty()) fuzz::fail("a message with status ", status(whole.status));
+
+    // One output row per data row, as wide as the header.
+    if (delimiterOf(whole.output) != delim) fuzz::fail("the output's header line reads with another delimiter");
+    const std::optional<std::vector<Record>> output = readCsv(whole.output, delim);
+    if (!output) fuzz::fail("the output is not CSV");
+    if (output->size() != records->size())
+        fuzz::fail(std::to_string(records->size() - 1), " data rows in, ",
+                   std::to_string(output->size() - (output->empty() ? 0 : 1)), " out");
+    if (rows != records->size() - 1) fuzz::fail("rows() says ", std::to_string(rows));
+    Record header;
+    for (std::size_t c : *carried) header.push_back(records->front()[c]);
+    for (std::string_view name : kComputed) header.emplace_back(name);
+    if (output->front() != header) fuzz::fail("output header");
+    bool anyError = false;
+    for (std::size_t r = 1; r < records->size(); ++r) {
+        const Record& inRow = (*records)[r];
+        const Record& outRow = (*output)[r];
+        const std::string at = " in output row " + std::to_string(r);
+        if (outRow.size() != header.size()) fuzz::fail(std::to_string(outRow.size()), " cells", at);
+        for (std::size_t k = 0; k < carried->size(); ++k) {
+            const std::size_t c = (*carried)[k];
+            if (outRow[k] != (c < inRow.size() ? inRow[c] : std::string()))
+                fuzz::fail("carried cell ", std::to_string(k + 1), " changed", at);
+        }
+        anyError = anyError || !outRow.back().empty();
+    }
+    if ((whole.status == ppp::batch::kRowErrors) != anyError)
+        fuzz::fail("status ", status(whole.status), anyError ? " with" : " without", " an erreur cell");
+
+    // The output runs again. (A first header cell beginning with a byte-order
+    // mark of its own would lose it: not a case worth a rule.)
+    if (withoutBom(whole.output).size() == whole.output.size()) {
+        const ppp::batch::Result again = ppp::batch::run(whole.output);
+        if (again.status == ppp::batch::kUnusable) fuzz::fail("the output does not run again: ", again.message);
+        const std::optional<std::vector<Record>> second = readCsv(again.output, delim);
+        if (!second || second->size() != output->size()) fuzz::fail("the output run again gives other rows");
+    }
+    return 0;
+}
