@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -78,6 +79,27 @@ TEST(Extended, SineAndCosine) {
         EXPECT_LE(std::fabs(ext::sin(x)), 1.0L);
         EXPECT_LE(std::fabs(ext::cos(x)), 1.0L);
     }
+}
+
+TEST(Extended, RememberedSineAndCosineAreTheInstructionsOwn) {
+    // Arguments a recalculation cascade repeats, interleaved, with the two
+    // zeros (which compare equal but have sines of opposite signs) and
+    // neighbours one unit apart.
+    const ld a = 0.785398163397448309616L;
+    const ld b = 1.5707963267948966L;
+    const ld nextA = std::nextafter(a, 1.0L);
+    const ld args[] = {a, b, a, nextA, a, 0.0L, -0.0L, 0.0L, b, -0.0L, 3.0L, b, a};
+    for (ld x : args) {
+        ld s, c;
+        asm("fsin" : "=t"(s) : "0"(x));
+        asm("fcos" : "=t"(c) : "0"(x));
+        const ld sx = ext::sin(x);
+        const ld cx = ext::cos(x);
+        EXPECT_EQ(std::memcmp(&s, &sx, 10), 0) << static_cast<double>(x);
+        EXPECT_EQ(std::memcmp(&c, &cx, 10), 0) << static_cast<double>(x);
+    }
+    EXPECT_TRUE(std::signbit(ext::sin(-0.0L)));
+    EXPECT_FALSE(std::signbit(ext::sin(0.0L)));
 }
 
 }  // namespace
