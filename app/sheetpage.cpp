@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "drawing.hpp"
+#include "qtform.hpp"
 #include "sheet.hpp"
 
 namespace ppp::ui {
@@ -48,13 +49,6 @@ void drawText(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags | Qt::TextSingleLine, shown);
 }
 
-QString q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-
-QRectF rectOf(const vcl::Control& c) {
-    const vcl::Bounds& b = c.bounds();
-    return {double(b.left), double(b.top), double(b.width), double(b.height)};
-}
-
 void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.save();
     p.setClipRect(frame);
@@ -68,7 +62,7 @@ void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setFont(pageFont(13, true));
     for (std::size_t i = 0; i < form.fields().size(); ++i) {
-        const QRectF place = rectOf(*form.fields()[i]).adjusted(0.5, 2.5, -0.5, -2.5);
+        const QRectF place = QRectF(placeOf(*form.fields()[i])).adjusted(0.5, 2.5, -0.5, -2.5);
         p.setPen(QPen(kAccent, 0.8));
         p.setBrush(Qt::white);
         p.drawRoundedRect(place, 3.0, 3.0);
@@ -149,7 +143,6 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
     p.setFont(pageFont(9));
     drawText(p, QRectF(0, y, width, kFooterHeight), Qt::AlignLeft | Qt::AlignTop,
              QStringLiteral("Ravelon utilitaires — Calcul de prise par pli"));
-
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <utility>
 
 #include "drawing.hpp"
+#include "qtform.hpp"
 #include "sheet.hpp"
 #include "sheetpage.hpp"
 
@@ -107,11 +108,6 @@ QFont qfont(const vcl::Font& font) {
     return font.name == u"Times New Roman" ? timesFont(font.height) : systemFont(font.height);
 }
 
-QRect placeOf(const vcl::Control& c) {
-    const vcl::Bounds& b = c.bounds();
-    return {b.left, b.top, b.width, b.height};
-}
-
 // The character a key event types, as the form's OnKeyPress sees it: Enter is
 // carriage return; keys that type nothing, and Alt combinations (menu keys),
 // give 0.
@@ -136,8 +132,6 @@ void fitToText(QLabel* label, const QString& text) {
     label->resize(label->fontMetrics().horizontalAdvance(text), label->height());
 }
 
-QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-QString q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
 // A plain text as a tooltip: escaped, its lines kept and never wrapped.
 QString toolTipHtml(const QString& text) {

@@ -59,6 +59,7 @@ public:
     vcl::Edit& field(ppp::Field f) const { return *fields_[static_cast<std::size_t>(f)]; }
     // The checked radio button.
     vcl::RadioButton& checkedFibre() { return r1.checked() ? r1 : r2; }
+    const vcl::RadioButton& checkedFibre() const { return r1.checked() ? r1 : r2; }
     // The control named `name` (fields, de, r1, r2, ...), or nullptr.
     vcl::Control* findControl(std::string_view name);
 

@@ -32,8 +32,7 @@ Edit::Edit(Form* form, Control* parent, std::string name, int tabOrder, std::u16
 
 void Edit::setText(std::u16string_view text) {
     if (text == text_) return;
-    text_.assign(text);
-    if (onTextApplied) onTextApplied(text_);
+    apply(text);
     change();
 }
 
@@ -43,7 +42,10 @@ void Edit::userEdit(std::u16string_view text) {
 }
 
 void Edit::restoreText(std::u16string_view text) {
-    if (text == text_) return;
+    if (text != text_) apply(text);
+}
+
+void Edit::apply(std::u16string_view text) {
     text_.assign(text);
     if (onTextApplied) onTextApplied(text_);
 }

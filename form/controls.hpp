@@ -118,6 +118,7 @@ public:
 
 private:
     void detachHooks() override { onTextApplied = nullptr; }
+    void apply(std::u16string_view text);  // takes the text and tells the view
     void change();
     std::u16string text_;
 };

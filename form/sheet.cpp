@@ -45,8 +45,7 @@ std::u16string labelOf(std::u16string_view caption) {
 
 // Where the neutral fibre lies: "Fibre neutre à 1/2 épaisseur".
 std::u16string fibrePlace(const TForm1& form) {
-    const vcl::RadioButton& checked = form.r1.checked() ? form.r1 : form.r2;
-    return labelOf(form.GroupBox1.caption()) + u" à " + checked.caption();
+    return labelOf(form.GroupBox1.caption()) + u" à " + form.checkedFibre().caption();
 }
 
 void appendEscaped(std::string& out, std::u16string_view text) {
@@ -109,8 +108,7 @@ BendSheet bendSheet(const TForm1& form) {
             if (c == form.fields()[i])
                 sheet.lines.push_back({std::u16string(kFieldWords[i].name),
                                        std::u16string(withoutLeadingBlanks(form.fields()[i]->text()))});
-    const vcl::RadioButton& fibre = form.r1.checked() ? form.r1 : form.r2;
-    sheet.lines.push_back({labelOf(form.GroupBox1.caption()), fibre.caption()});
+    sheet.lines.push_back({labelOf(form.GroupBox1.caption()), form.checkedFibre().caption()});
     sheet.lines.push_back({labelOf(form.Label1.caption()), std::u16string(withoutLeadingBlanks(form.de.caption()))});
     return sheet;
 }

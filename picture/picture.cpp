@@ -48,6 +48,13 @@ constexpr Point kOuterBendStart{kCentre.x, kOuterFaceY};
 constexpr Point kInnerBendEnd{kCentre.x - kInnerRadius / kSqrt2, kCentre.y - kInnerRadius / kSqrt2};
 constexpr Point kOuterBendEnd{kCentre.x - kOuterRadius / kSqrt2, kCentre.y - kOuterRadius / kSqrt2};
 
+// The extension and dimension lines that are horizontal or vertical sit on
+// whole pixels.
+const double kInnerSharpX = std::round(kInnerSharp.x);
+const double kOuterSharpX = std::round(kOuterSharp.x);
+const double kInnerCornerY = std::round(kInnerCorner.y);
+const double kOuterCornerY = std::round(kOuterCorner.y);
+
 // The dimensions of the inclined flange run parallel to it, on the lines
 // x + y = constant, outside the part.
 constexpr double kInclinedInnerDimension = 377.0;
@@ -122,11 +129,6 @@ void sheet(Builder& b) {
 
 void dimensions(Builder& b) {
     b.pen = kYellow;
-    // The extension lines that are horizontal or vertical sit on whole pixels.
-    const double innerSharpX = std::round(kInnerSharp.x);
-    const double outerSharpX = std::round(kOuterSharp.x);
-    const double innerCornerY = std::round(kInnerCorner.y);
-    const double outerCornerY = std::round(kOuterCorner.y);
 
     // Inclined flange, outside and inside, from the sharp to the end.
     b.dimension(crossing(kInclinedOuterDimension, kOuterSharp.x - kOuterSharp.y),
@@ -135,13 +137,13 @@ void dimensions(Builder& b) {
                 crossing(kInclinedInnerDimension, kInclinedEnd));
 
     // Horizontal flange, inside and outside, from the sharp to the end.
-    b.dimension({innerSharpX, 324.0}, {kFlangeEndX, 324.0});
-    b.dimension({outerSharpX, 354.0}, {kFlangeEndX, 354.0});
+    b.dimension({kInnerSharpX, 324.0}, {kFlangeEndX, 324.0});
+    b.dimension({kOuterSharpX, 354.0}, {kFlangeEndX, 354.0});
 
     // Thickness, inner height and outer height, measured from the upper face.
     b.dimension({517.0, kInnerFaceY}, {517.0, kOuterFaceY});
-    b.dimension({517.0, innerCornerY}, {517.0, kInnerFaceY});
-    b.dimension({568.0, outerCornerY}, {568.0, kInnerFaceY});
+    b.dimension({517.0, kInnerCornerY}, {517.0, kInnerFaceY});
+    b.dimension({568.0, kOuterCornerY}, {568.0, kInnerFaceY});
 
     // Inner radius: from the centre down to the left onto the circle.
     const Point radiusTip = onCircle(kCentre, kRadiusCircle, 135.0);
@@ -162,10 +164,6 @@ void dimensions(Builder& b) {
 
 void construction(Builder& b) {
     b.pen = kBlack;
-    const double innerSharpX = std::round(kInnerSharp.x);
-    const double outerSharpX = std::round(kOuterSharp.x);
-    const double innerCornerY = std::round(kInnerCorner.y);
-    const double outerCornerY = std::round(kOuterCorner.y);
 
     // The faces produced to the sharps.
     b.line(kInnerBendStart, kInnerSharp);
@@ -187,14 +185,14 @@ void construction(Builder& b) {
     b.line(kInnerSharp, crossing(pastInner, kInnerSharp.x - kInnerSharp.y));
 
     // Horizontal extension lines for the heights and the thickness.
-    b.line({kOuterCorner.x, outerCornerY}, {580, outerCornerY});
-    b.line({kInnerCorner.x, innerCornerY}, {533, innerCornerY});
+    b.line({kOuterCorner.x, kOuterCornerY}, {580, kOuterCornerY});
+    b.line({kInnerCorner.x, kInnerCornerY}, {533, kInnerCornerY});
     b.line({kFlangeEndX, kInnerFaceY}, {583, kInnerFaceY});
     b.line({kFlangeEndX, kOuterFaceY}, {591, kOuterFaceY});
 
     // Vertical extension lines for the horizontal flange.
-    b.line({outerSharpX, kOuterFaceY}, {outerSharpX, 367});
-    b.line({innerSharpX, kInnerFaceY}, {innerSharpX, 337});
+    b.line({kOuterSharpX, kOuterFaceY}, {kOuterSharpX, 367});
+    b.line({kInnerSharpX, kInnerFaceY}, {kInnerSharpX, 337});
     b.line({kFlangeEndX, kOuterFaceY}, {kFlangeEndX, 361});
 }
 
@@ -213,14 +211,15 @@ const std::vector<Shape>& shapes() {
     return all;
 }
 
-Point arcStart(const Step& a) {
-    const double t = a.startDegrees * kDegree;
+namespace {
+// The point of an arc's circle at `degrees`, anticlockwise as seen on the screen.
+Point onArcCircle(const Step& a, double degrees) {
+    const double t = degrees * kDegree;
     return {a.centre.x + a.radius * std::cos(t), a.centre.y - a.radius * std::sin(t)};
 }
+}  // namespace
 
-Point arcEnd(const Step& a) {
-    const double t = (a.startDegrees + a.sweepDegrees) * kDegree;
-    return {a.centre.x + a.radius * std::cos(t), a.centre.y - a.radius * std::sin(t)};
-}
+Point arcStart(const Step& a) { return onArcCircle(a, a.startDegrees); }
+Point arcEnd(const Step& a) { return onArcCircle(a, a.startDegrees + a.sweepDegrees); }
 
 }  // namespace ppp::picture

@@ -33,10 +33,8 @@ struct Column {
     std::string name;  // as written, without surrounding blanks
 };
 
-// Column names of the fields, in the order of ppp::Field.
-constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"ce1", "ci1", "ci2", "ce2", "ep",
-                                                                   "ray", "ang", "hi",  "he"};
-// The fields in the order of the output columns.
+// The fields in the order of the output columns (named as the form names
+// its controls).
 constexpr std::array<Field, kFieldCount> kOutputFields = {Field::ep,  Field::ray, Field::ang, Field::ce1, Field::ci1,
                                                           Field::ce2, Field::ci2, Field::hi,  Field::he};
 
@@ -283,7 +281,7 @@ struct Batch::Impl {
                 col.kind = Kind::Replaced;
             } else {
                 for (std::size_t f = 0; f < kFieldCount; ++f)
-                    if (key == kFieldNames[f]) {
+                    if (key == form.fields()[f]->name()) {
                         col.kind = Kind::Field;
                         col.field = static_cast<Field>(f);
                         slot = f;
@@ -311,7 +309,7 @@ struct Batch::Impl {
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (columns[c].kind == Kind::Carried) cell(cells[c], first);
         headerLine = false;
-        for (Field f : kOutputFields) cell(kFieldNames[static_cast<std::size_t>(f)], first);
+        for (Field f : kOutputFields) cell(form.field(f).name(), first);
         for (std::string_view name : {"fibre", "de", "erreur"}) cell(name, first);
         out += eol;
     }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace {
 constexpr UINT kPostedMessage = WM_APP + 1;  // runs the form's posted messages
 constexpr const wchar_t* kPanelClass = L"TPanel";
 constexpr const wchar_t* kCaption = L"Ravelon utilitaires -Calcul de prise par pli ";
-constexpr COLORREF kRed = RGB(255, 0, 0);
 
 // The form's colour: the button face of the classic scheme the picture is
 // drawn for, whatever the system's scheme.
@@ -463,7 +463,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-// The raised panel; its labels are red.
+// The raised panel; its labels in the colour of their font (red).
 LRESULT CALLBACK Window::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
@@ -479,7 +479,9 @@ LRESULT CALLBACK Window::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, kRed);
+        const auto* self = reinterpret_cast<const Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        const std::uint32_t rgb = self ? self->form_.de.font().colour : 0;
+        SetTextColor(dc, RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
         return reinterpret_cast<LRESULT>(buttonFace());
     }
     default:
