@@ -4,11 +4,19 @@
 //     unterminated quote, no header, no field column or a field column named
 //     twice;
 //   - otherwise the output holds exactly one row per data row of the input,
-//     each as wide as its header; the header is the carried columns followed
-//     by the twelve computed ones; the carried cells come out as they went in;
-//     the status is 1 exactly when some row has an `erreur`;
+//     each as wide as its header, or wider by the input's cells beyond the
+//     header when the row is rejected for them; the header is the carried
+//     columns followed by the twelve computed ones; the output begins with a
+//     byte-order mark exactly when the input does; the carried cells come out
+//     as they went in; the status is 1 exactly when some row has an `erreur`;
+//   - a row whose field cells are all empty comes out with them empty, empty
+//     results and no `erreur`; a row without `de` (not computed) keeps every
+//     field cell as it went in, and has an `erreur` unless it is such a row;
+//   - a valid UTF-8 input gives a valid UTF-8 output;
 //   - the output is itself an input the tool reads with the same delimiter and
-//     the same number of rows (an earlier run's file can be run again);
+//     the same number of rows (an earlier run's file can be run again), and
+//     run again it rejects the rows it rejected and leaves the empty rows
+//     empty;
 //   - the same input fed in pieces of any sizes gives the same status, output
 //     and message as fed whole.
 //
@@ -148,6 +156,33 @@ char delimiterOf(std::string_view s) {
     return ',';
 }
 
+bool validUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        char32_t u = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF) n = 1, u = b & 0x1Fu;
+        else if (b >= 0xE0 && b <= 0xEF) n = 2, u = b & 0x0Fu;
+        else if (b >= 0xF0 && b <= 0xF4) n = 3, u = b & 0x07u;
+        else return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size()) return false;
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0u) != 0x80u) return false;
+            u = (u << 6) | (c & 0x3Fu);
+        }
+        const char32_t least = n == 1 ? 0x80 : n == 2 ? 0x800 : 0x10000;
+        if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
 std::string_view withoutBom(std::string_view s) {
     return s.substr(0, 3) == "\xEF\xBB\xBF" ? s.substr(3) : s;
 }
@@ -253,40 +288,89 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!whole.message.empty()) fuzz::fail("a message with status ", status(whole.status));
 
     // One output row per data row, as wide as the header.
-    if (delimiterOf(whole.output) != delim) fuzz::fail("the output's header line reads with another delimiter");
-    const std::optional<std::vector<Record>> output = readCsv(whole.output, delim);
+    const bool bomIn = withoutBom(csv).size() != csv.size();
+    const std::string_view outBody = withoutBom(whole.output);
+    if ((outBody.size() != whole.output.size()) != bomIn)
+        fuzz::fail(bomIn ? "no byte-order mark in the output" : "a byte-order mark in the output only");
+    if (validUtf8(csv) && !validUtf8(whole.output)) fuzz::fail("a UTF-8 input gives an output that is not UTF-8");
+    if (delimiterOf(outBody) != delim) fuzz::fail("the output's header line reads with another delimiter");
+    const std::optional<std::vector<Record>> output = readCsv(outBody, delim);
     if (!output) fuzz::fail("the output is not CSV");
     if (output->size() != records->size())
         fuzz::fail(std::to_string(records->size() - 1), " data rows in, ",
                    std::to_string(output->size() - (output->empty() ? 0 : 1)), " out");
     if (rows != records->size() - 1) fuzz::fail("rows() says ", std::to_string(rows));
+    const Record& inHeader = records->front();
     Record header;
-    for (std::size_t c : *carried) header.push_back(records->front()[c]);
+    for (std::size_t c : *carried) header.push_back(inHeader[c]);
     for (std::string_view name : kComputed) header.emplace_back(name);
     if (output->front() != header) fuzz::fail("output header");
+    // Where each field of the output is in the input.
+    std::array<std::size_t, kInputColumns.size()> inputColumn{};
+    for (std::size_t f = 0; f < kInputColumns.size(); ++f) {
+        inputColumn[f] = std::string::npos;
+        for (std::size_t c = 0; c < inHeader.size(); ++c)
+            if (columnKey(inHeader[c]) == kInputColumns[f]) inputColumn[f] = c;
+    }
+    const std::size_t fieldsAt = carried->size();
+    const std::size_t deAt = fieldsAt + kInputColumns.size();
+    const std::size_t erreurAt = deAt + 1;
+    auto blank = [](const std::string& cell) { return columnKey(cell).empty(); };
     bool anyError = false;
+    std::vector<std::size_t> rejected, empty;
     for (std::size_t r = 1; r < records->size(); ++r) {
         const Record& inRow = (*records)[r];
         const Record& outRow = (*output)[r];
         const std::string at = " in output row " + std::to_string(r);
-        if (outRow.size() != header.size()) fuzz::fail(std::to_string(outRow.size()), " cells", at);
+        std::size_t used = inRow.size();
+        while (used > inHeader.size() && blank(inRow[used - 1])) --used;
+        const std::size_t extra = used > inHeader.size() ? used - inHeader.size() : 0;
+        if (outRow.size() != header.size() + extra) fuzz::fail(std::to_string(outRow.size()), " cells", at);
         for (std::size_t k = 0; k < carried->size(); ++k) {
             const std::size_t c = (*carried)[k];
             if (outRow[k] != (c < inRow.size() ? inRow[c] : std::string()))
                 fuzz::fail("carried cell ", std::to_string(k + 1), " changed", at);
         }
-        anyError = anyError || !outRow.back().empty();
+        const bool hasError = !outRow[erreurAt].empty();
+        anyError = anyError || hasError;
+        if (extra > 0) {
+            if (!hasError) fuzz::fail("cells beyond the header without an erreur", at);
+            for (std::size_t k = 0; k < extra; ++k)
+                if (outRow[header.size() + k] != inRow[inHeader.size() + k])
+                    fuzz::fail("a cell beyond the header changed", at);
+        }
+        bool allEmpty = true;
+        for (std::size_t f = 0; f < kInputColumns.size(); ++f) {
+            const std::size_t c = inputColumn[f];
+            allEmpty = allEmpty && (c >= inRow.size() || blank(inRow[c]));  // npos: no such column
+        }
+        if (!outRow[deAt].empty()) continue;
+        // Not computed: every field cell as it went in.
+        for (std::size_t f = 0; f < kInputColumns.size(); ++f) {
+            const std::size_t c = inputColumn[f];
+            if (outRow[fieldsAt + f] != (c < inRow.size() ? inRow[c] : std::string()))
+                fuzz::fail("field cell ", std::string(kInputColumns[f]), " of a row not computed changed", at);
+        }
+        if (allEmpty && extra == 0) {
+            if (hasError) fuzz::fail("an erreur on a row whose field cells are all empty", at);
+            empty.push_back(r);
+        } else {
+            if (!hasError) fuzz::fail("a row neither computed nor rejected", at);
+            rejected.push_back(r);
+        }
     }
     if ((whole.status == ppp::batch::kRowErrors) != anyError)
         fuzz::fail("status ", status(whole.status), anyError ? " with" : " without", " an erreur cell");
 
-    // The output runs again. (A first header cell beginning with a byte-order
-    // mark of its own would lose it: not a case worth a rule.)
-    if (withoutBom(whole.output).size() == whole.output.size()) {
-        const ppp::batch::Result again = ppp::batch::run(whole.output);
-        if (again.status == ppp::batch::kUnusable) fuzz::fail("the output does not run again: ", again.message);
-        const std::optional<std::vector<Record>> second = readCsv(again.output, delim);
-        if (!second || second->size() != output->size()) fuzz::fail("the output run again gives other rows");
-    }
+    // The output runs again: the same rows rejected, the same rows empty.
+    const ppp::batch::Result again = ppp::batch::run(whole.output);
+    if (again.status == ppp::batch::kUnusable) fuzz::fail("the output does not run again: ", again.message);
+    const std::optional<std::vector<Record>> second = readCsv(withoutBom(again.output), delim);
+    if (!second || second->size() != output->size()) fuzz::fail("the output run again gives other rows");
+    for (std::size_t r : rejected)
+        if (!(*second)[r][deAt].empty() || (*second)[r][erreurAt].empty())
+            fuzz::fail("row ", std::to_string(r), " rejected, then not when run again");
+    for (std::size_t r : empty)
+        if ((*second)[r] != (*output)[r]) fuzz::fail("empty row ", std::to_string(r), " changed when run again");
     return 0;
 }

@@ -40,6 +40,48 @@ constexpr std::array<Field, kFieldCount> kOutputFields = {Field::ep,  Field::ray
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+bool isAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Windows-1252's characters at 0x80..0x9F (0 where it has none); 0xA0..0xFF
+// are Latin-1's.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Our own texts (UTF-8) in Windows-1252; a character it lacks becomes "?".
+void appendWindows1252(std::string_view utf8, std::string& out) {
+    for (char32_t u : vcl::fromUtf8(utf8)) {
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += static_cast<char>(u);
+            continue;
+        }
+        char b = '?';
+        for (std::size_t k = 0; k < kWindows1252High.size(); ++k)
+            if (kWindows1252High[k] != 0 && kWindows1252High[k] == u) b = static_cast<char>(0x80 + k);
+        out += b;
+    }
+}
+
+// A text of an erreur cell: our own words (UTF-8, written in the output's
+// encoding) around texts of the input (its bytes, written as they are).
+struct Piece {
+    bool own = true;
+    std::string text;
+};
+using Text = std::vector<Piece>;
+
+Text own(std::string s) { return {Piece{true, std::move(s)}}; }
+Text& operator+=(Text& t, Piece p) {
+    t.push_back(std::move(p));
+    return t;
+}
+Piece input(std::string_view s) { return Piece{false, std::string(s)}; }
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
@@ -86,13 +128,14 @@ bool isNumber(std::u16string_view text) {
 }  // namespace
 
 struct Batch::Impl {
-    explicit Impl(Sink s) : sink(std::move(s)), form([this](const std::string& m) { errors.push_back(m); }) {
+    explicit Impl(Sink s) : sink(std::move(s)), form([this](const std::string& m) { errors.push_back(own(m)); }) {
         startUp = form.snapshot();
         csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
     }
     ~Impl() { csv_free(&parser); }
 
     enum class Phase { Start, Body, Failed };
+    enum class Encoding { Undecided, Utf8, Windows1252 };
 
     Sink sink;
     std::string out;
@@ -122,11 +165,33 @@ struct Batch::Impl {
     std::vector<std::string> cells;
     std::size_t cellCount = 0;
 
+    // The same record's cells as they stand in the input, quotes and blanks
+    // included (a rejected or empty row is written back with them).
+    std::vector<std::string> rawCells;
+    std::size_t rawCount = 0;
+    std::string rawCell;
+    bool rawRow = false;
+    bool rawQuoted = false;
+
+    // The input's encoding: UTF-8 when it begins with a byte-order mark or is
+    // valid UTF-8 to its end, Windows-1252 otherwise; our own texts are
+    // written in it. Until it is known, the output is held back from the
+    // first of our texts that differs between the two (`held`: where they
+    // are in `out`).
+    Encoding encoding = Encoding::Undecided;
+    bool bom = false;
+    unsigned utf8Need = 0;  // continuation bytes still due
+    unsigned char utf8Low = 0x80;
+    unsigned char utf8High = 0xBF;
+    std::vector<std::pair<std::size_t, std::size_t>> held;
+
     bool headerSeen = false;
     std::vector<Column> columns;
     std::vector<std::u16string> typed;  // per column: the text to type
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+    std::array<std::size_t, kFieldCount + 1> columnOf{};  // of each field, and of fibre; kAbsent when none
 
-    std::vector<std::string> errors;  // declared before the form, which reports to it
+    std::vector<Text> errors;  // declared before the form, which reports to it
     TForm1 form;
     TForm1::Snapshot startUp;
 
@@ -140,12 +205,74 @@ struct Batch::Impl {
         phase = Phase::Failed;
         message = std::move(why);
         out.clear();
+        held.clear();
     }
 
     void flush() {
-        if (out.empty()) return;
+        if (out.empty() || !held.empty()) return;
         sink(out);
         out.clear();
+    }
+
+    // --- The encoding -------------------------------------------------------
+
+    void decide(Encoding e) {
+        if (encoding != Encoding::Undecided) return;
+        encoding = e;
+        if (held.empty()) return;
+        if (e == Encoding::Windows1252) {
+            std::string converted;
+            converted.reserve(out.size());
+            std::size_t at = 0;
+            for (const auto& [from, size] : held) {
+                converted.append(out, at, from - at);
+                appendWindows1252(std::string_view(out).substr(from, size), converted);
+                at = from + size;
+            }
+            converted.append(out, at);
+            out = std::move(converted);
+        }
+        held.clear();
+    }
+
+    // Follows the input's bytes until one is not UTF-8.
+    void checkUtf8(const char* d, std::size_t n) {
+        if (encoding != Encoding::Undecided) return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(d[i]);
+            if (utf8Need > 0) {
+                if (b < utf8Low || b > utf8High) return decide(Encoding::Windows1252);
+                --utf8Need;
+                utf8Low = 0x80;
+                utf8High = 0xBF;
+            } else if (b >= 0x80) {
+                // Lead bytes; the ranges of the second byte leave out overlong
+                // forms, surrogates and code points beyond U+10FFFF.
+                if (b >= 0xC2 && b <= 0xDF) {
+                    utf8Need = 1;
+                } else if (b >= 0xE0 && b <= 0xEF) {
+                    utf8Need = 2;
+                    if (b == 0xE0) utf8Low = 0xA0;
+                    if (b == 0xED) utf8High = 0x9F;
+                } else if (b >= 0xF0 && b <= 0xF4) {
+                    utf8Need = 3;
+                    if (b == 0xF0) utf8Low = 0x90;
+                    if (b == 0xF4) utf8High = 0x8F;
+                } else {
+                    return decide(Encoding::Windows1252);
+                }
+            }
+        }
+    }
+
+    // Our own text, in the output's encoding.
+    void ownText(std::string_view utf8) {
+        if (encoding == Encoding::Windows1252 && !isAscii(utf8)) {
+            appendWindows1252(utf8, out);
+            return;
+        }
+        if (encoding == Encoding::Undecided && !isAscii(utf8)) held.emplace_back(out.size(), utf8.size());
+        out += utf8;
     }
 
     bool inOpenQuote() const { return parser.pstate == kFieldBegun && parser.quoted; }
@@ -160,7 +287,11 @@ struct Batch::Impl {
         const std::size_t k = std::min(head.size(), kBom.size());
         if (std::string_view(head).substr(0, k) == kBom.substr(0, k)) {
             if (k < kBom.size() && !eof) return;
-            if (k == kBom.size()) skip = k;
+            if (k == kBom.size()) {
+                skip = k;
+                bom = true;
+                decide(Encoding::Utf8);
+            }
         }
         if (scanPos < skip) scanPos = skip;
         bool ended = false;
@@ -205,6 +336,7 @@ struct Batch::Impl {
             const std::size_t end = j < n ? j + 1 : n;
             const bool wasInQuotedCell = inQuotedCell();
             const std::uint64_t cellsBefore = cellsDone;
+            scanRaw(d + i, end - i);
             const std::size_t got = csv_parse(&parser, d + i, end - i, onCell, onRecord, this);
             if (phase != Phase::Body) return;
             if (got != end - i) {
@@ -233,6 +365,57 @@ struct Batch::Impl {
             i = end;
             if (out.size() >= kFlushAt) flush();
         }
+    }
+
+    // The cells' bytes as they stand, split where libcsv splits them: at a
+    // delimiter or a line end outside quotes (the input is strict CSV, or
+    // libcsv stops it); lines holding only blanks are no records.
+    void scanRaw(const char* d, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = d[i];
+            if (!rawRow) {
+                if (isBlank(c)) {
+                    rawCell += c;
+                    continue;
+                }
+                if (c == '\r' || c == '\n') {
+                    rawCell.clear();
+                    continue;
+                }
+                rawRow = true;
+                rawCount = 0;
+            }
+            if (c == '"') {
+                rawQuoted = !rawQuoted;
+                rawCell += c;
+            } else if (rawQuoted) {
+                rawCell += c;
+            } else if (c == delim) {
+                endRawCell();
+            } else if (c == '\r' || c == '\n') {
+                endRawCell();
+                rawRow = false;
+            } else {
+                rawCell += c;
+            }
+        }
+    }
+
+    void endRawCell() {
+        if (rawCount == rawCells.size()) rawCells.emplace_back();
+        rawCells[rawCount++].swap(rawCell);
+        rawCell.clear();
+    }
+
+    // A cell of the record as it stands in the input.
+    void rawInput(std::size_t c, bool& first) {
+        if (rawCount != cellCount) {  // cannot happen; the parsed cell then
+            cell(c < cellCount ? std::string_view(cells[c]) : std::string_view(), first);
+            return;
+        }
+        if (!first) out += delim;
+        first = false;
+        if (c < rawCount) out += rawCells[c];
     }
 
     static void onCell(void* s, std::size_t len, void* data) {
@@ -303,7 +486,9 @@ struct Batch::Impl {
             return;
         }
         typed.assign(columns.size(), std::u16string());
+        for (std::size_t f = 0; f <= kFieldCount; ++f) columnOf[f] = seen[f] == 0 ? kAbsent : seen[f] - 1;
 
+        if (bom) out += "\xEF\xBB\xBF";
         bool first = true;
         headerLine = true;
         for (std::size_t c = 0; c < columns.size(); ++c)
@@ -316,61 +501,155 @@ struct Batch::Impl {
 
     // --- A data row ---------------------------------------------------------
 
-    std::string where(const Column& col) const {
-        return "ligne " + std::to_string(recordLine) + ", colonne " + col.name + " : ";
+    Text where(const Column& col) const {
+        Text t = own("ligne " + std::to_string(recordLine) + ", colonne ");
+        t += input(col.name);
+        t += Piece{true, " : "};
+        return t;
     }
 
+    // The fields a row must give: ep, ray, ang, a first flange and a second
+    // one. Their names, as `erreur` lists them when they are missing.
+    std::string missing(const std::array<bool, kFieldCount>& given) const {
+        auto name = [this](Field f) { return form.field(f).name(); };
+        auto any = [&given](std::initializer_list<Field> fs) {
+            for (Field f : fs)
+                if (given[static_cast<std::size_t>(f)]) return true;
+            return false;
+        };
+        std::vector<std::string> names;
+        for (Field f : {Field::ep, Field::ray, Field::ang})
+            if (!given[static_cast<std::size_t>(f)]) names.push_back(name(f));
+        if (!any({Field::ce1, Field::ci1, Field::hi, Field::he}))
+            names.push_back(name(Field::ce1) + "/" + name(Field::ci1) + "/" + name(Field::hi) + "/" + name(Field::he));
+        if (!any({Field::ce2, Field::ci2})) names.push_back(name(Field::ce2) + "/" + name(Field::ci2));
+        if (names.empty()) return {};
+        std::string list = names.size() == 1 ? "valeur manquante : " : "valeurs manquantes : ";
+        for (std::size_t k = 0; k < names.size(); ++k) list += (k ? ", " : "") + names[k];
+        return list;
+    }
+
+    // A row whose field cells are all empty (a label or a blank row) is
+    // written back as it came, with empty results. Any other row is typed
+    // only when every field cell reads as a whole number, the fibre is known,
+    // the fields it must give are there and it has no cells beyond the
+    // header's columns; otherwise it is rejected: written back as it came,
+    // quotes and blanks included, cells beyond the header's too, with empty
+    // results and `erreur` saying why.
     void row() {
         ++rowCount;
         errors.clear();
         bool rejected = false;
         bool third = false;
+        bool anyGiven = false;
+        std::array<bool, kFieldCount> given{};
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const Column& col = columns[c];
             if (col.kind == Kind::Carried || col.kind == Kind::Replaced) continue;
             const std::string_view text = c < cellCount ? trim(cells[c]) : std::string_view();
+            if (!text.empty()) anyGiven = true;
             if (col.kind == Kind::Fibre) {
                 if (text == "1/3" || text == "3") {
                     third = true;
                 } else if (!(text.empty() || text == "1/2" || text == "2")) {
-                    errors.push_back(where(col) + "« " + std::string(text) +
-                                     " » n'est pas une fibre neutre (1/2 ou 1/3)");
+                    Text why = where(col);
+                    why += Piece{true, "« "};
+                    why += input(text);
+                    why += Piece{true, " » n'est pas une fibre neutre (1/2 ou 1/3)"};
+                    errors.push_back(std::move(why));
                     rejected = true;
                 }
                 continue;
             }
+            given[static_cast<std::size_t>(col.field)] = !text.empty();
             typedText(text, delim, typed[c]);
             if (text.empty() || isNumber(typed[c])) continue;
-            std::string why = where(col) + "« " + std::string(text) + " » n'est pas un nombre";
+            Text why = where(col);
+            why += Piece{true, "« "};
+            why += input(text);
+            why += Piece{true, " » n'est pas un nombre"};
             if (delim == ',' && text.find(',') != std::string_view::npos)
-                why += " (avec « , » pour délimiteur, la virgule décimale s'écrit « . »)";
+                why += Piece{true, " (avec « , » pour délimiteur, la virgule décimale s'écrit « . »)"};
             errors.push_back(std::move(why));
             rejected = true;
+        }
+        if (anyGiven) {
+            if (std::string list = missing(given); !list.empty()) {
+                errors.push_back(own("ligne " + std::to_string(recordLine) + " : " + list));
+                rejected = true;
+            }
         }
         std::size_t used = cellCount;
         while (used > columns.size() && trim(cells[used - 1]).empty()) --used;
         if (used > columns.size()) {
-            errors.push_back("ligne " + std::to_string(recordLine) + " : " + std::to_string(used) +
-                             " cellules pour " + std::to_string(columns.size()) + " colonnes dans l'en-tête");
+            errors.push_back(own("ligne " + std::to_string(recordLine) + " : " + std::to_string(used) +
+                                 " cellules pour " + std::to_string(columns.size()) + " colonnes dans l'en-tête"));
             rejected = true;
         }
+        const bool typedIn = anyGiven && !rejected;
 
-        if (!rejected) type(third);
+        if (typedIn) type(third);
         if (!errors.empty()) anyRowError = true;
 
         bool first = true;
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            if (columns[c].kind == Kind::Carried) cell(c < cellCount ? cells[c] : std::string_view(), first);
-        for (Field f : kOutputFields) computed(rejected ? std::u16string_view() : form.field(f).text(), first);
-        cell(rejected ? "" : form.r2.checked() ? "1/3" : "1/2", first);
-        computed(rejected ? std::u16string_view() : form.de.caption(), first);
-        scratch.clear();
-        for (std::size_t k = 0; k < errors.size(); ++k) {
-            if (k) scratch += " ; ";
-            scratch += errors[k];
+        if (typedIn) {
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (columns[c].kind == Kind::Carried) cell(c < cellCount ? cells[c] : std::string_view(), first);
+            for (Field f : kOutputFields) computed(form.field(f).text(), first);
+            cell(form.r2.checked() ? "1/3" : "1/2", first);
+            computed(form.de.caption(), first);
+        } else {
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (columns[c].kind == Kind::Carried) rawInput(c, first);
+            for (Field f : kOutputFields) rawField(columnOf[static_cast<std::size_t>(f)], first);
+            rawField(columnOf[kFieldCount], first);
+            cell("", first);
         }
-        cell(scratch, first);
+        errorCell(first);
+        for (std::size_t c = columns.size(); c < used; ++c) rawInput(c, first);
         out += eol;
+    }
+
+    void rawField(std::size_t c, bool& first) {
+        if (c == kAbsent)
+            cell("", first);
+        else
+            rawInput(c, first);
+    }
+
+    // The erreur cell: the row's messages, quoted when they must be.
+    void errorCell(bool& first) {
+        if (!first) out += delim;
+        first = false;
+        if (errors.empty()) return;
+        Text all;
+        for (std::size_t k = 0; k < errors.size(); ++k) {
+            if (k) all += Piece{true, " ; "};
+            for (Piece& p : errors[k]) all += std::move(p);
+        }
+        bool quote = false;
+        for (const Piece& p : all)
+            for (char c : p.text)
+                if (c == delim || c == '"' || c == '\r' || c == '\n') quote = true;
+        const std::string& opening = all.front().text;
+        const std::string& closing = all.back().text;
+        if ((!opening.empty() && isBlank(opening.front())) || (!closing.empty() && isBlank(closing.back()))) quote = true;
+        if (quote) out += '"';
+        for (Piece& p : all) {
+            if (quote && p.text.find('"') != std::string::npos) {
+                std::string doubled;
+                for (char c : p.text) {
+                    if (c == '"') doubled += '"';
+                    doubled += c;
+                }
+                p.text = std::move(doubled);
+            }
+            if (p.own)
+                ownText(p.text);
+            else
+                out += p.text;
+        }
+        if (quote) out += '"';
     }
 
     // The user's actions on the form as first shown.
@@ -442,6 +721,8 @@ bool Batch::feed(const char* data, std::size_t size) {
     } else if (m.phase == Impl::Phase::Body) {
         m.parse(data, size);
     }
+    // After the byte-order mark has been looked for: it says UTF-8.
+    m.checkUtf8(data, size);
     return m.phase != Impl::Phase::Failed;
 }
 
@@ -452,11 +733,16 @@ Status Batch::finish() {
     if (m.phase == Impl::Phase::Start) m.start(true);
     if (m.phase == Impl::Phase::Body) {
         const std::uint64_t quoteLine = m.inOpenQuote() ? m.quoteLine : m.line;
+        if (m.rawRow) {
+            m.endRawCell();
+            m.rawRow = false;
+        }
         if (csv_fini(&m.parser, Impl::onCell, Impl::onRecord, &m) != 0 && m.phase == Impl::Phase::Body)
             m.fail("ligne " + std::to_string(quoteLine) + " : guillemet ouvert jamais fermé");
     }
     if (m.phase == Impl::Phase::Body && !m.headerSeen) m.fail("le fichier est vide : il n'a pas de ligne d'en-tête");
     if (m.phase == Impl::Phase::Failed) return kUnusable;
+    m.decide(m.utf8Need > 0 ? Impl::Encoding::Windows1252 : Impl::Encoding::Utf8);
     m.flush();
     return m.anyRowError ? kRowErrors : kOk;
 }

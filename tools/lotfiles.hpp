@@ -54,6 +54,13 @@ inline constexpr const char* kStandardOutput = "la sortie standard";
 // on the console) and gives the command line's arguments in UTF-8.
 std::vector<std::string> arguments(int argc, char** argv);
 
+// Writes one of our texts (UTF-8: the help, a message) to standard output or
+// standard error in one piece. On a Windows console it is written as UTF-16,
+// whatever the console's code page, so that both streams show « » and the
+// accents alike; elsewhere its bytes go as they are.
+enum class Stream { Output, Error };
+void print(Stream stream, std::string_view text);
+
 // The input: a file, or standard input ("-").
 class Input {
 public:

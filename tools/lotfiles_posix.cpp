@@ -65,6 +65,10 @@ extern "C" void onSignal(int sig) {
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
+void print(Stream stream, std::string_view text) {
+    writeAll(stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO, text.data(), text.size());
+}
+
 // --- Input -----------------------------------------------------------------
 
 struct Input::Impl {

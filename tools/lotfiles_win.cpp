@@ -153,6 +153,26 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return args;
 }
 
+void print(Stream stream, std::string_view text) {
+    const HANDLE h = ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
+    DWORD mode = 0;
+    if (::GetConsoleMode(h, &mode)) {
+        const std::wstring wide = widen(std::string(text));
+        const wchar_t* data = wide.data();
+        std::size_t left = wide.size();
+        while (left > 0) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 8192));
+            if (!::WriteConsoleW(h, data, chunk, &written, nullptr) || written == 0) return;
+            data += written;
+            left -= written;
+        }
+        return;
+    }
+    writeAll(h, text.data(), text.size());
+}
+
 // --- Input -----------------------------------------------------------------
 
 struct Input::Impl {

@@ -3,7 +3,7 @@
 //   prise-par-pli-lot [ENTRÉE.csv] [-o SORTIE.csv]
 //
 // Reads ENTRÉE.csv (standard input when absent or "-"), writes SORTIE.csv
-// (standard output when absent or "-"). Exit status 0: every row computed;
+// (standard output when absent or "-"). Exit status 0: no row has an `erreur`;
 // 1: some rows carry an `erreur`; 2: the input cannot be used (or the output
 // cannot be written), with a French message on standard error and nothing
 // written.
@@ -14,7 +14,6 @@
 // output that is not a regular file (a pipe, a device), receives nothing until
 // the whole input has been read. The files are the system's business
 // (lotfiles.hpp); this file is the same on every system.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,14 +27,21 @@ namespace {
 constexpr const char* kTool = "prise-par-pli-lot";
 
 int unusable(const std::string& message) {
-    std::cerr << kTool << " : " << message << '\n';
+    ppp::lot::print(ppp::lot::Stream::Error, std::string(kTool) + " : " + message + "\n");
     return ppp::batch::kUnusable;
 }
 
 // CLI11 aligns the descriptions by counting bytes; count characters instead,
-// for "ENTRÉE.csv".
+// for "ENTRÉE.csv". Its headings ("Options:", "Positionals:") are written
+// here, in French with the space before the colon.
 class Formatter : public CLI::Formatter {
 public:
+    std::string make_group(std::string group, bool isPositional, std::vector<const CLI::Option*> opts) const override {
+        std::string out = "\n" + group + " :\n";
+        for (const CLI::Option* opt : opts) out += make_option(opt, isPositional);
+        return out;
+    }
+
     std::string make_option(const CLI::Option* opt, bool isPositional) const override {
         std::string line = CLI::Formatter::make_option(opt, isPositional);
         const std::string name = opt->get_name();
@@ -87,8 +93,16 @@ int main(int argc, char** argv) {
         "autres colonnes sont recopiées, de et erreur remplacées. Délimiteur « ; » si la\n"
         "ligne d'en-tête en contient un, « , » sinon ; avec « ; », la virgule décimale.\n"
         "\n"
+        "Une ligne dont toutes les cellules de saisie sont vides est recopiée telle\n"
+        "quelle. Toute autre ligne doit donner ep, ray, ang, l'une de ce1, ci1, hi, he\n"
+        "et l'une de ce2, ci2 ; sinon, ou si une cellule n'est pas un nombre, elle est\n"
+        "rejetée : recopiée telle quelle, sans résultat, erreur dit pourquoi.\n"
+        "\n"
+        "Encodage : UTF-8 (avec sa marque d'ordre des octets si l'entrée en a une) ou,\n"
+        "si l'entrée n'est pas de l'UTF-8, Windows-1252 ; la sortie suit l'entrée.\n"
+        "\n"
         "Code de retour :\n"
-        "  0  toutes les lignes sont calculées ;\n"
+        "  0  aucune ligne n'a d'erreur ;\n"
         "  1  certaines lignes ont une erreur (colonne erreur) ;\n"
         "  2  entrée inutilisable ou sortie impossible à écrire : message sur la sortie\n"
         "     d'erreur, SORTIE.csv ni créé ni modifié.");
@@ -98,10 +112,10 @@ int main(int argc, char** argv) {
         for (const std::string& a : args) argvUtf8.push_back(a.c_str());
         app.parse(static_cast<int>(argvUtf8.size()), argvUtf8.data());
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        ppp::lot::print(ppp::lot::Stream::Output, app.help());
         return 0;
     } catch (const CLI::CallForVersion&) {
-        std::cout << kTool << ' ' << PPP_VERSION << '\n';
+        ppp::lot::print(ppp::lot::Stream::Output, std::string(kTool) + " " + PPP_VERSION + "\n");
         return 0;
     } catch (const CLI::ExtrasError&) {
         std::string extras;

@@ -3,7 +3,8 @@
 # window's) agree: each data row of the CSV files, played as a replay script
 # (click r2 for a 1/3 fibre, then one edit per non-empty field cell in header
 # order, then show), gives the texts and error reports that the batch tool
-# wrote for that row.
+# wrote for that row. Rows the batch tool did not type (no field given, or
+# rejected) are left out; at least one row must be compared.
 #   agree.sh TOOL DRIVER FILE.csv...
 # The files are comma files without quoted cells. Programs built for another
 # system run through the emulator in PPP_EMULATOR.
@@ -14,6 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 rows=0
+skipped=0
 
 for csv in "$@"; do
   ${PPP_EMULATOR:-} "$tool" "$csv" > "$work/batch.csv"
@@ -43,6 +45,13 @@ for csv in "$@"; do
     }' "$csv"
   n=1
   while [ -f "$work/row.$n.ppp" ]; do
+    # A row the batch tool did not type (no field given, or rejected) has
+    # no developed length: there is nothing to compare.
+    if [ -z "$(awk -F, -v line=$((n + 1)) 'NR == line { print $(NF - 1) }' "$work/batch.csv")" ]; then
+      skipped=$((skipped + 1))
+      n=$((n + 1))
+      continue
+    fi
     ${PPP_EMULATOR:-} "$driver" < "$work/row.$n.ppp" > "$work/row.$n.out" || { echo "$csv: the driver failed on row $n"; exit 1; }
     # The replay answers in the batch tool's column order.
     expected=$(awk '
@@ -68,5 +77,6 @@ for csv in "$@"; do
     n=$((n + 1))
   done
 done
-echo "$rows rows compared"
+echo "$rows rows compared, $skipped not typed"
+[ "$rows" -gt 0 ] || status=1
 exit $status

@@ -86,17 +86,54 @@ TEST(Batch, LineNumbersCountPhysicalLines) {
             EXPECT_EQ(r.message, c.message) << c.input;
             EXPECT_EQ(r.output, "") << c.input;
         } else {
-            // The message holds the delimiter, so it is quoted.
-            EXPECT_NE(r.output.find(",\"" + c.message + "\""), std::string::npos) << r.output;
+            // The message holds the delimiter, so it is quoted (the missing
+            // fields are named after it).
+            EXPECT_NE(r.output.find(",\"" + c.message + " ; "), std::string::npos) << r.output;
         }
     }
 }
 
 TEST(Batch, ATextHoldingANulIsNotANumber) {
     // Val stops reading at U+0000: "5" would be typed with the rest hidden.
-    const ppp::batch::Result r = ppp::batch::run(std::string("n,ep\na,5\0x\n", 11));
+    const std::string input("n,ep,ray,ang,ci1,ci2\na,5\0x,2,90,50,30\n", 40);
+    const ppp::batch::Result r = ppp::batch::run(input);
     EXPECT_EQ(r.status, ppp::batch::kRowErrors);
-    EXPECT_NE(r.output.find(",,,,,,,,,,,\"ligne 2, colonne ep : « 5"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(std::string("\na,5\0x,2,90,,50,,30,,,,,\"ligne 2, colonne ep : « 5\0x", 39)),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(Batch, TheOutputIsInTheInputsEncoding) {
+    // "x" is rejected: its message, « x », shows the encoding of our texts.
+    const std::string utf8 = "\xC2\xAB x \xC2\xBB";
+    const std::string windows1252 = "\xAB x \xBB";
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string input;
+        bool bom;
+        std::string quote;
+    };
+    const std::vector<Case> cases = {
+        {"n,ep\na,x\n", false, utf8},
+        {"n,ep\na,x\nr\xC3\xA9" "f,2\n", false, utf8},
+        {bom + "n,ep\na,x\n", true, utf8},
+        // Not UTF-8, known only after the message: a byte of Windows-1252,
+        // a sequence cut by the end of the file.
+        {"n,ep\na,x\nr\xE9" "f,2\n", false, windows1252},
+        {"n,ep\na,x\nb,2\xC3", false, windows1252},
+        {"n,ep\na,x\nb,\xE2\x82\n", false, windows1252},
+        // The byte-order mark says UTF-8: a stray byte later is carried.
+        {bom + "n,ep\na,x\nr\xE9" "f,2\n", true, utf8},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece : {1, 2, 1000}) {
+            const ppp::batch::Result r = inPieces(c.input, piece);
+            EXPECT_EQ(r.status, ppp::batch::kRowErrors) << c.input;
+            EXPECT_EQ(r.output.rfind(bom, 0) == 0, c.bom) << c.input;
+            EXPECT_NE(r.output.find("colonne ep : " + c.quote + " n'est pas un nombre"), std::string::npos)
+                << c.input << " in pieces of " << piece << ": " << r.output;
+        }
+    }
 }
 
 TEST(Batch, NothingWrittenWhenUnusable) {
@@ -117,8 +154,9 @@ TEST(Batch, NothingWrittenWhenUnusable) {
 }
 
 TEST(Batch, EveryRowGivesOneRow) {
-    std::string input = "ref;ep;ci1\n";
-    for (int i = 0; i < 1000; ++i) input += std::to_string(i) + ";" + (i % 7 ? "2" : "x") + ";" + std::to_string(i) + ",5\n";
+    std::string input = "ref;ep;ray;ang;ci1;ci2\n";
+    for (int i = 0; i < 1000; ++i)
+        input += std::to_string(i) + ";" + (i % 7 ? "2" : "x") + ";2;90;" + std::to_string(i) + ",5;30\n";
     std::istringstream in(input);
     std::ostringstream out, err;
     EXPECT_EQ(ppp::batch::run(in, out, err), ppp::batch::kRowErrors);
@@ -139,11 +177,11 @@ TEST(Batch, EveryRowGivesOneRow) {
 TEST(Batch, OutputRunsAgainWithItsDelimiter) {
     // A carried column named "a;b" in a comma file: its header cell is quoted,
     // or the output would read back with ";" as delimiter.
-    const ppp::batch::Result first = ppp::batch::run("\"a;b\",ep\nx;y,2\n");
+    const ppp::batch::Result first = ppp::batch::run("\"a;b\",ep,ray,ang,ci1,ci2\nx;y,2,2,90,0,0\n");
     EXPECT_EQ(first.status, ppp::batch::kOk);
     EXPECT_EQ(first.output,
               "\"a;b\",ep,ray,ang,ce1,ci1,ce2,ci2,hi,he,fibre,de,erreur\n"
-              "x;y,2,2,90,2.00,0,2.00,0,0,2.00,1/2,0.71,\n");
+              "x;y,2,2,90,2.00,0,2.00,0,0.00,2.00,1/2,0.71,\n");
     const ppp::batch::Result again = ppp::batch::run(first.output);
     EXPECT_EQ(again.status, ppp::batch::kOk) << again.message;
     EXPECT_EQ(again.output.substr(0, again.output.find('\n')), first.output.substr(0, first.output.find('\n')));

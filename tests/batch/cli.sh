@@ -43,6 +43,9 @@ expect 0 "" -- --help
 grep -q '^Utilisation : prise-par-pli-lot \[OPTIONS\] \[ENTRÉE.csv\]' out.txt || problem "--help: no French usage line"
 grep -q 'Affiche cette aide' out.txt || problem "--help: help flag not described in French"
 grep -q 'Code de retour' out.txt || problem "--help: exit statuses not described"
+grep -q '^Arguments :$' out.txt && grep -q '^Options :$' out.txt || problem "--help: no French headings"
+grep -Eq '^(Options|Arguments|Positionals|POSITIONALS|OPTIONS):|Usage|REQUIRED|TEXT' out.txt &&
+  problem "--help: English left: $(grep -E '^(Options|Arguments|Positionals|POSITIONALS|OPTIONS):|Usage|REQUIRED|TEXT' out.txt)"
 expect 0 "" -- --version
 grep -Eq '^prise-par-pli-lot [0-9]+\.[0-9]+\.[0-9]+$' out.txt || problem "--version: $(cat out.txt)"
 expect 2 "^prise-par-pli-lot : option ou argument inattendu : --inconnue ; voir --help$" -- --inconnue
@@ -96,10 +99,29 @@ cmp -s target.csv "$golden/comma.expected.csv" || problem "symbolic link: target
 cp "$golden/comma.csv" self.csv
 expect 0 "" -- self.csv -o self.csv
 cmp -s self.csv "$golden/comma.expected.csv" || problem "in place: wrong contents"
+# A rejected row keeps its cells: rewritten in place twice, the row is still
+# there, still rejected.
+cp "$golden/readme.csv" twice.csv
+expect 1 "" -- twice.csv -o twice.csv
+cmp -s twice.csv "$golden/readme.expected.csv" || problem "in place with a rejection: wrong contents"
+expect 1 "" -- twice.csv -o twice.csv
+[ "$(grep '^P3;' twice.csv)" = "$(grep '^P3;' "$golden/readme.expected.csv")" ] ||
+  problem "in place again: the rejected row became: $(grep '^P3;' twice.csv)"
 # ... and left alone when it cannot be used.
 cp "$golden/unterminated.csv" bad.csv
 expect 2 "guillemet ouvert jamais fermé" -- bad.csv -o bad.csv
 cmp -s bad.csv "$golden/unterminated.csv" || problem "in place, unusable: the input was changed"
+
+# On a terminal (a console under Wine), the messages on standard error and
+# the help on standard output show « » and the accents alike.
+if command -v script > /dev/null 2>&1; then
+  script -qec "${PPP_EMULATOR:-} '$tool' 'pièce absente.csv'" /dev/null < /dev/null > tty-err.txt 2>&1
+  grep -q "impossible d'ouvrir « pièce absente.csv » : fichier ou dossier introuvable" tty-err.txt ||
+    problem "message on a terminal: $(od -c tty-err.txt | head -8)"
+  script -qec "${PPP_EMULATOR:-} '$tool' --help" /dev/null < /dev/null > tty-out.txt 2>&1
+  grep -q "Liste des pièces, CSV avec ligne d'en-tête" tty-out.txt ||
+    problem "help on a terminal: $(od -c tty-out.txt | head -8)"
+fi
 
 # "-" names the standard streams.
 lot - -o - < in.csv > dash.csv || problem "- -o -: exit status $?"
