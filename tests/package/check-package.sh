@@ -57,6 +57,6 @@ status=0
 [ $status -eq 1 ] || fail "prise-par-pli-lot: exit status $status, expected 1: $(cat "$scratch/lot.err")"
 expected='Réf;ep;ray;ang;ce1;ci1;ce2;ci2;hi;he;fibre;de;erreur
 A;2;2;90;52,00;50;32,00;30;50,00;52,00;1/2;80,71;
-B;;;;;;;;;;;;ligne 3, colonne ci1 : « 50 mm » n'\''est pas un nombre'
+B;2;2;90;;50 mm;;30;;;;;ligne 3, colonne ci1 : « 50 mm » n'\''est pas un nombre'
 [ "$(cat "$scratch/out.csv")" = "$expected" ] || fail "prise-par-pli-lot wrote: $(cat "$scratch/out.csv")"
 echo "ok: $(basename "$deb")"
