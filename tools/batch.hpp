@@ -3,10 +3,10 @@
 // shows. No Qt; the program prise-par-pli-lot is a thin shell around it.
 //
 // Input: CSV (RFC 4180: quoted cells, doubled quotes, the delimiter or a line
-// break inside quotes, CRLF, LF or CR line ends; a UTF-8 byte-order mark is
-// dropped). The delimiter is ";" when the header line holds a ";" outside
-// quotes, "," otherwise. Blanks (spaces, tabs) around a cell, outside its
-// quotes, are not part of it. Blank lines are skipped.
+// break inside quotes, CRLF, LF or CR line ends). The delimiter is ";" when
+// the header line holds a ";" outside quotes, "," otherwise. Blanks (spaces,
+// tabs) around a cell, outside its quotes, are not part of it. Blank lines
+// are skipped.
 //
 // Columns: the header names them, compared without case and without
 // surrounding blanks. Field columns: ep ray ang ce1 ci1 ce2 ci2 hi he fibre.
@@ -21,20 +21,35 @@
 // ";" as delimiter a decimal comma is read as a point, and the computed cells
 // are written with decimal commas.
 //
-// A cell that is not one whole number (Val's status is not 0; a text holding
-// a U+0000, which Val would read only up to it), a fibre other than the above
-// or a row with non-empty cells beyond the header's columns rejects its row:
-// nothing of it is typed, its computed cells are empty, and `erreur` says
-// where and why. A number beyond the extended range ("1e5000") is a number
-// text all the same: it is typed, and the overflow fault it raises in the
-// form is reported as the window's error box shows it.
+// A row whose field cells (fibre included) are all empty, a label or a blank
+// row, is not typed: it is written back as it came, with empty results and no
+// error. Any other row must give ep, ray, ang, one of ce1 ci1 hi he and one of
+// ce2 ci2: nothing comes from the form's start values. A missing one, a cell
+// that is not one whole number (Val's status is not 0; a text holding a
+// U+0000, which Val would read only up to it), a fibre other than the above
+// or non-empty cells beyond the header's columns reject the row: nothing of
+// it is typed, it is written back with every cell as it stood in the input
+// (quotes and blanks included; the cells beyond the header after `erreur`),
+// `de` is empty and `erreur` says where and why. So the output, run again,
+// rejects the same rows, and written over the input it loses no cell. A
+// number beyond the extended range ("1e5000") is a number text all the same:
+// it is typed, and the overflow fault it raises in the form is reported as
+// the window's error box shows it.
+//
+// Encodings, as Excel writes them: an input beginning with the UTF-8
+// byte-order mark is UTF-8 and so is the output, with the mark; an input
+// without it is UTF-8 when all of it is valid UTF-8, Windows-1252 otherwise,
+// and the output is in the same encoding, messages included (the input's
+// bytes are carried as they are; our texts are converted). Without the mark
+// the encoding is known only at the first byte that is not UTF-8, or at the
+// end: from the first message until then, the output is held back.
 //
 // Output header: the carried columns, then ep ray ang ce1 ci1 ce2 ci2 hi he
-// fibre de erreur. One output row per data row, in order. A value is quoted
-// only when it must be: it holds the delimiter, a quote, CR or LF, or starts
-// or ends with a blank; in the header line, a ";" too, so that the output reads
-// back with its own delimiter. Lines end as the input's header line did (CRLF
-// or LF).
+// fibre de erreur. One output row per data row, in order. In a typed row, a
+// value is quoted only when it must be: it holds the delimiter, a quote, CR
+// or LF, or starts or ends with a blank; in the header line, a ";" too, so
+// that the output reads back with its own delimiter. Lines end as the
+// input's header line did (CRLF or LF).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +63,7 @@ namespace ppp::batch {
 
 // Exit statuses of the program.
 enum Status : int {
-    kOk = 0,         // every row computed without a fault or a rejection
+    kOk = 0,         // no row has an `erreur` (a fault or a rejection)
     kRowErrors = 1,  // some rows carry an `erreur`
     kUnusable = 2,   // the input cannot be used; `message()` says why
 };

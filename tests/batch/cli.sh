@@ -113,12 +113,13 @@ expect 2 "guillemet ouvert jamais fermé" -- bad.csv -o bad.csv
 cmp -s bad.csv "$golden/unterminated.csv" || problem "in place, unusable: the input was changed"
 
 # On a terminal (a console under Wine), the messages on standard error and
-# the help on standard output show « » and the accents alike.
+# the help on standard output show « » and the accents alike. (Wide enough
+# that Wine's console does not wrap the message.)
 if command -v script > /dev/null 2>&1; then
-  script -qec "${PPP_EMULATOR:-} '$tool' 'pièce absente.csv'" /dev/null < /dev/null > tty-err.txt 2>&1
+  script -qec "stty cols 300; ${PPP_EMULATOR:-} '$tool' 'pièce absente.csv'" /dev/null < /dev/null > tty-err.txt 2>&1
   grep -q "impossible d'ouvrir « pièce absente.csv » : fichier ou dossier introuvable" tty-err.txt ||
     problem "message on a terminal: $(od -c tty-err.txt | head -8)"
-  script -qec "${PPP_EMULATOR:-} '$tool' --help" /dev/null < /dev/null > tty-out.txt 2>&1
+  script -qec "stty cols 300; ${PPP_EMULATOR:-} '$tool' --help" /dev/null < /dev/null > tty-out.txt 2>&1
   grep -q "Liste des pièces, CSV avec ligne d'en-tête" tty-out.txt ||
     problem "help on a terminal: $(od -c tty-out.txt | head -8)"
 fi
