@@ -95,10 +95,10 @@ TEST(Batch, LineNumbersCountPhysicalLines) {
 
 TEST(Batch, ATextHoldingANulIsNotANumber) {
     // Val stops reading at U+0000: "5" would be typed with the rest hidden.
-    const std::string input("n,ep,ray,ang,ci1,ci2\na,5\0x,2,90,50,30\n", 40);
-    const ppp::batch::Result r = ppp::batch::run(input);
+    using namespace std::string_literals;
+    const ppp::batch::Result r = ppp::batch::run("n,ep,ray,ang,ci1,ci2\na,5\0x,2,90,50,30\n"s);
     EXPECT_EQ(r.status, ppp::batch::kRowErrors);
-    EXPECT_NE(r.output.find(std::string("\na,5\0x,2,90,,50,,30,,,,,\"ligne 2, colonne ep : « 5\0x", 39)),
+    EXPECT_NE(r.output.find("\na,5\0x,2,90,,50,,30,,,,,\"ligne 2, colonne ep : « 5\0x » n'est pas un nombre\""s),
               std::string::npos)
         << r.output;
 }
