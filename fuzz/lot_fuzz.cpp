@@ -288,10 +288,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!whole.message.empty()) fuzz::fail("a message with status ", status(whole.status));
 
     // One output row per data row, as wide as the header.
+    // (A first carried column whose name begins with the mark's bytes, after
+    // blanks, begins the output with them too.)
     const bool bomIn = withoutBom(csv).size() != csv.size();
-    const std::string_view outBody = withoutBom(whole.output);
-    if ((outBody.size() != whole.output.size()) != bomIn)
+    const std::string firstName = carried->empty() ? std::string() : columnKey(records->front()[carried->front()]);
+    const bool bomNamed = withoutBom(firstName).size() != firstName.size();
+    const std::string_view outBody = bomIn ? withoutBom(whole.output) : std::string_view(whole.output);
+    if ((withoutBom(whole.output).size() != whole.output.size()) != (bomIn || bomNamed))
         fuzz::fail(bomIn ? "no byte-order mark in the output" : "a byte-order mark in the output only");
+    if (bomIn && !bomNamed && withoutBom(outBody).size() != outBody.size())
+        fuzz::fail("two byte-order marks in the output");
     if (validUtf8(csv) && !validUtf8(whole.output)) fuzz::fail("a UTF-8 input gives an output that is not UTF-8");
     if (delimiterOf(outBody) != delim) fuzz::fail("the output's header line reads with another delimiter");
     const std::optional<std::vector<Record>> output = readCsv(outBody, delim);
