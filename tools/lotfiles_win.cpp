@@ -137,7 +137,9 @@ std::vector<std::string> arguments(int argc, char** argv) {
     ::_setmode(0, _O_BINARY);
     ::_setmode(1, _O_BINARY);
     ::_setmode(2, _O_BINARY);
-    // The messages are UTF-8: so is the console while the program runs.
+    // Results written to the console are UTF-8 bytes: so is the console while
+    // the program runs. (The help and the messages go through print(), as
+    // UTF-16.)
     DWORD mode = 0;
     if (::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) ||
         ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
