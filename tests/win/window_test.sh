@@ -134,5 +134,43 @@ expect "after the box: ci2 keeps its text" "ci2 [1e309]" "$(line ci2)"
 xdotool key Tab
 wait_for focus "focus ce2" "after the box: the window answers Tab"
 
+# The marks: ci2 holds "1e309", beyond the numbers the calculation knows, and
+# the results it left behind (ce2, the read-out) are not up to date. Each has
+# a red frame on the screen and says why in its tooltip.
+pixel() {  # pixel X Y -> "#RRGGBB" on the screen
+  import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+framed() {  # framed NAME WHAT: the red frame just outside the control's left edge
+  local x y w h
+  read -r _ x y w h <<< "$(state place "$1")"
+  expect "$2" "#C80000" "$(pixel $((x - 1)) $((y + h / 2)))"
+}
+sleep 0.5
+framed ci2 "a red frame around ci2 (1e309)"
+framed ce2 "a red frame around ce2 (not up to date)"
+framed Panel1 "a red frame around the read-out (not up to date)"
+read -r _ x y w h <<< "$(state place ep)"
+[ "$(pixel $((x - 1)) $((y + h / 2)))" != "#C80000" ] && echo "ok: no frame around ep" || fail "a frame around ep"
+
+# Typing "2,5" into ep: read as 2, marked; the tooltip says so.
+xdotool key Tab
+wait_for focus "focus ep" "Tab to ep"
+xdotool type --delay 80 "2,5"
+wait_for ep "ep [2,5]" "typing 2,5 in ep"
+sleep 0.3
+framed ep "a red frame around ep (2,5)"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)); sleep 0.2
+xdotool mousemove $((x + w / 2 + 2)) $((y + h / 2)); 
+tip=""
+for _ in $(seq 40); do
+  tip=$(state tip)
+  [ "$tip" != "none" ] && [ -n "$tip" ] && break
+  sleep 0.25
+done
+expect "ep's tooltip says how 2,5 is read" "tip [« 2,5 » est lu 2 : le séparateur décimal est le point." "$(printf '%s\n' "$tip" | head -n 1)"
+if [ -n "$shot" ]; then import -window root -crop "$(xdotool getwindowgeometry --shell "$id" | awk -F= '
+    /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
+    END {print w + 160 "x" h "+" x "+" y}')" +repage "${shot%.png}-marks.png"; fi
+
 [ $failures -eq 0 ] && echo "all window checks passed"
 exit $((failures > 0))
