@@ -138,7 +138,7 @@ wait_for focus "focus ce2" "after the box: the window answers Tab"
 # the results it left behind (ce2, the read-out) are not up to date. Each has
 # a red frame on the screen and says why in its tooltip.
 pixel() {  # pixel X Y -> "#RRGGBB" on the screen
-  import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
 }
 framed() {  # framed NAME WHAT: the red frame just outside the control's left edge
   local x y w h
@@ -150,10 +150,16 @@ framed ci2 "a red frame around ci2 (1e309)"
 framed ce2 "a red frame around ce2 (not up to date)"
 framed Panel1 "a red frame around the read-out (not up to date)"
 read -r _ x y w h <<< "$(state place ep)"
-[ "$(pixel $((x - 1)) $((y + h / 2)))" != "#C80000" ] && echo "ok: no frame around ep" || fail "a frame around ep"
 
-# Typing "2,5" into ep: read as 2, marked; the tooltip says so.
-xdotool key Tab
+# ci2 read whole again (every recalculation stops on it until then), then
+# "2,5" typed into ep: read as 2, marked; the tooltip says so.
+xdotool key shift+Tab
+wait_for focus "focus ci2" "Shift+Tab to ci2"
+xdotool type --delay 80 "30"
+wait_for ci2 "ci2 [30]" "typing 30 in ci2"
+sleep 0.3
+[ "$(pixel $((x - 1)) $((y + h / 2)))" != "#C80000" ] && echo "ok: no frame around ep" || fail "a frame around ep"
+xdotool key Tab Tab
 wait_for focus "focus ep" "Tab to ep"
 xdotool type --delay 80 "2,5"
 wait_for ep "ep [2,5]" "typing 2,5 in ep"
