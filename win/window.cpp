@@ -2,8 +2,12 @@
 
 #include <commctrl.h>
 
+#include <windowsx.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -343,6 +347,12 @@ int Window::run() {
 bool Window::formKey(const MSG& msg) {
     if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
     vcl::Control* c = controlFor(msg.hwnd);
+    // Copier la fiche: Ctrl+Shift+C from anywhere in the window.
+    if (msg.message == WM_KEYDOWN && msg.wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        (GetKeyState(VK_SHIFT) & 0x8000)) {
+        copySheet();
+        return true;
+    }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !(GetKeyState(VK_CONTROL) & 0x8000)) {
         const bool forward = !(GetKeyState(VK_SHIFT) & 0x8000);
         form_.dispatch([&] { form_.selectNext(forward); });
@@ -502,6 +512,55 @@ std::u16string Window::toolTip(HWND h) const {
     return {};
 }
 
+namespace {
+
+// A block of global memory holding `size` bytes from `data`, for the clipboard.
+HGLOBAL globalCopy(const void* data, std::size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return nullptr;
+    if (void* p = GlobalLock(block)) {
+        std::memcpy(p, data, size);
+        GlobalUnlock(block);
+        return block;
+    }
+    GlobalFree(block);
+    return nullptr;
+}
+
+// The clipboard's HTML format: a header giving the byte offsets of the HTML
+// and of the fragment, each written in 10 digits.
+std::string clipboardHtml(const std::string& html) {
+    const std::string start = "<!--StartFragment-->";
+    const std::string end = "<!--EndFragment-->";
+    const auto body = html.find("<body>") + 6;
+    const auto close = html.rfind("</body>");
+    const std::string doc = html.substr(0, body) + start + html.substr(body, close - body) + end + html.substr(close);
+    char header[160];
+    const char* format = "Version:0.9\r\nStartHTML:%010zu\r\nEndHTML:%010zu\r\nStartFragment:%010zu\r\nEndFragment:%010zu\r\n";
+    const std::size_t headerSize = static_cast<std::size_t>(std::snprintf(header, sizeof header, format, std::size_t{0},
+                                                                         std::size_t{0}, std::size_t{0}, std::size_t{0}));
+    const std::size_t fragment = headerSize + doc.find(start) + start.size();
+    std::snprintf(header, sizeof header, format, headerSize, headerSize + doc.size(), fragment,
+                  headerSize + doc.find(end));
+    return header + doc;
+}
+
+}  // namespace
+
+void Window::copySheet() {
+    const ppp::BendSheet sheet = ppp::bendSheet(form_);
+    const std::u16string text = ppp::sheetText(sheet);
+    const std::string html = clipboardHtml(ppp::sheetHtml(sheet));
+    if (!OpenClipboard(hwnd_)) return;
+    EmptyClipboard();
+    if (HGLOBAL t = globalCopy(text.c_str(), (text.size() + 1) * sizeof(char16_t)))
+        if (!SetClipboardData(CF_UNICODETEXT, t)) GlobalFree(t);
+    if (const UINT htmlFormat = RegisterClipboardFormatW(L"HTML Format"))
+        if (HGLOBAL h = globalCopy(html.c_str(), html.size() + 1))
+            if (!SetClipboardData(htmlFormat, h)) GlobalFree(h);
+    CloseClipboard();
+}
+
 void Window::showErrorBox(const std::string& text) {
     const std::u16string message = vcl::fromUtf8(text);
     const std::wstring title = applicationTitle();
@@ -566,6 +625,21 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    }
+    case WM_CONTEXTMENU: {
+        // The drawing's and the read-out panel's menu (the fields keep their own).
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, kCopySheet, L"Copier la fiche\tCtrl+Maj+C");
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (at.x == -1 && at.y == -1) {  // from the keyboard: at the read-out
+            RECT r{};
+            GetWindowRect(panel_, &r);
+            at = {r.left, r.bottom};
+        }
+        const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
+        DestroyMenu(menu);
+        if (chosen == kCopySheet) copySheet();
+        return 0;
     }
     case kPostedMessage:
         if (!posted_.empty()) {

@@ -49,6 +49,11 @@ public:
     // program's title.
     void showErrorBox(const std::string& text);
 
+    // "Copier la fiche" (Ctrl+Shift+C, or the context menu of the drawing and
+    // of the read-out): the bend sheet on the clipboard, as text and as HTML.
+    // (This window does not print.)
+    void copySheet();
+
 private:
     static LRESULT CALLBACK formProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK panelProc(HWND, UINT, WPARAM, LPARAM);

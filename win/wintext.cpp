@@ -5,6 +5,7 @@
 //   ppp-wintext box TITLE -> "box [TEXT]" for a message box titled TITLE
 //                            owned by the calculator's process
 //   ppp-wintext tip       -> "tip [TEXT]" for the tooltip shown by the calculator
+//   ppp-wintext clip      -> the clipboard's text, as it stands (UTF-8)
 //   ppp-wintext place NAME -> "place X Y WIDTH HEIGHT": the screen rectangle of a
 //                            field or of the read-out panel (Panel1)
 // Prints "none" and ends with status 1 when there is no such window.
@@ -61,6 +62,20 @@ BOOL CALLBACK findTip(HWND hwnd, LPARAM data) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"clip") {
+        if (!OpenClipboard(nullptr)) return 1;
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+        if (text) {
+            const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            std::string out(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+            std::fputs(out.c_str(), stdout);
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text ? 0 : 1;
+    }
     if (argc == 2 && std::wstring(argv[1]) == L"tip") {
         HWND form = FindWindowW(ppp::win::kFormClass, nullptr);
         DWORD pid = 0;

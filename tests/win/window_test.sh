@@ -178,5 +178,40 @@ if [ -n "$shot" ]; then import -window root -crop "$(xdotool getwindowgeometry -
     /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
     END {print w + 160 "x" h "+" x "+" y}')" +repage "${shot%.png}-marks.png"; fi
 
+# Copier la fiche (Ctrl+Shift+C): the sheet says so at its top and beside ep.
+xdotool key ctrl+shift+c
+sheet=""
+for _ in $(seq 40); do
+  sheet=$(state clip)
+  case $sheet in ATTENTION*) break ;; esac
+  sleep 0.25
+done
+expect "the copied sheet begins with its warning" \
+  "ATTENTION, fiche à vérifier : des valeurs ne sont pas lues comme elles sont écrites (voir les remarques)." \
+  "$(printf '%s\n' "$sheet" | head -n 1)"
+expect "the copied sheet marks ep beside its value" \
+  "$(printf 'Épaisseur (mm)\t2,5\t« 2,5 » est lu 2 : le séparateur décimal est le point.')" \
+  "$(printf '%s\n' "$sheet" | grep '^Épaisseur')"
+expect "ep keeps its text" "ep [2,5]" "$(line ep)"
+if [ -n "$shot" ]; then  # the copied sheet, pasted into Notepad
+  PPP_WINE_TIMEOUT=60 "$run" notepad >/dev/null 2>&1 &
+  pids=("$!" "${pids[@]}")
+  pad=""
+  for _ in $(seq 80); do
+    pad=$(xdotool search --onlyvisible --name "Notepad|Bloc-notes" 2>/dev/null | head -n 1)
+    [ -n "$pad" ] && break
+    sleep 0.25
+  done
+  if [ -n "$pad" ]; then
+    xdotool windowfocus --sync "$pad" 2>/dev/null
+    sleep 0.5
+    xdotool key ctrl+v
+    sleep 1
+    import -window root -crop "$(xdotool getwindowgeometry --shell "$pad" | awk -F= '
+      /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
+      END {print w "x" h "+" x "+" y}')" +repage "${shot%.png}-sheet.png"
+  fi
+fi
+
 [ $failures -eq 0 ] && echo "all window checks passed"
 exit $((failures > 0))
