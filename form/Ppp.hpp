@@ -89,7 +89,11 @@ public:
     // leaves the outer call's unwritten results marked, and an outer call
     // that completes after a nested failure clears what it wrote. The results
     // are up to date when no result is marked; after the angle guard they stay
-    // marked until a call that completes writes them again.
+    // marked until a call that completes writes them again (or the user types
+    // over them). A result left behind by a failure and not in the branch of
+    // the call that completes next stays marked: after "1e400" in ep, "60" in
+    // ci1 (a fault: hi not written) and "2" in ep (ep's branch does not write
+    // hi), hi still shows the height for the old ci1, and says so.
     ppp::FieldReading reading(ppp::Field f) const { return ppp::readingOf(f, field(f).text()); }
     const ppp::ResultMark& resultMark(ppp::Field f) const { return marks_.fields[static_cast<std::size_t>(f)]; }
     const ppp::ResultMark& readoutMark() const { return marks_.readout; }
@@ -100,15 +104,18 @@ public:
     // and each restore).
     std::function<void()> onMarksChanged;
 
-    // What a user meets: the fields' texts, the read-out, the working values,
-    // the neutral fibre and the active control. `restore` puts a snapshot back
-    // without any change notification or click (posted messages are left as
-    // they are), so that a caller can start over from the form as first shown
-    // without building it again. A snapshot belongs to the form it came from.
+    // The marks of the results: the nine fields, in the order of ppp::Field, and de.
     struct ResultMarks {
         std::array<ppp::ResultMark, ppp::kFieldCount> fields;
         ppp::ResultMark readout;
     };
+
+    // What a user meets: the fields' texts, the read-out, the marks, the
+    // working values, the neutral fibre and the active control. `restore` puts
+    // a snapshot back without any change notification or click (posted
+    // messages are left as they are), so that a caller can start over from the
+    // form as first shown without building it again. A snapshot belongs to the
+    // form it came from.
     struct Snapshot {
         std::array<std::u16string, ppp::kFieldCount> texts;
         ResultMarks marks;
