@@ -2,7 +2,7 @@
 # Takes a screenshot of the calculator's window on a virtual X server.
 #   scripts/screenshot.sh BINARY OUT.png
 # Needs Xvfb, xdotool and ImageMagick's `import` (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh).
-# DISPLAY_NUMBER (default 99) chooses the X display.
+# The X server picks a free display number itself (-displayfd).
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -11,7 +11,6 @@ if [ $# -ne 2 ]; then
 fi
 binary=$1
 out=$2
-display=":${DISPLAY_NUMBER:-99}"
 
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
@@ -24,13 +23,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+number=""
+read -r -t 20 number < "$fifo" || true
+rm -f "$fifo"
+[ -n "$number" ] || { echo "$0: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number"
 
 QT_QPA_PLATFORM=xcb "$binary" &
 pids=("$!" "${pids[@]}")
