@@ -3,7 +3,8 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean fuzz package windows windows-package windows-screenshot
+.PHONY: all deps configure build test run bench asan screenshot clean fuzz package windows windows-package windows-screenshot \
+        windows-installer-pages
 
 all: build
 
@@ -53,6 +54,11 @@ windows:
 windows-package: windows
 	cd build-win && cpack -C Release
 	./scripts/windows-package-test.sh build-win
+
+# Every page of the installer and of the uninstaller under Wine, in docs/installer/.
+windows-installer-pages: windows
+	cd build-win && cpack -C Release -G NSIS
+	./scripts/windows-installer-pages.sh build-win docs/installer
 
 windows-screenshot: windows
 	bash tests/win/window_test.sh build-win/wine-run.sh build-win/prise-par-pli.exe build-win/win/ppp-wintext.exe docs/windows.png

@@ -1,17 +1,24 @@
 // Prise par pli: the program. The form is created first, headless (its
 // FormCreate fills in the start-up values), then the window is built on it.
+// What the first frame does not need waits: the icon comes from pixels
+// rendered at build time (iconpixels.hpp), printing is a module loaded at the
+// first print (printmodule.hpp).
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include "Ppp.hpp"
 #include "firstframe.hpp"
+#include "iconpixels.hpp"
 #include "window.hpp"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("fr.ravelon.prise_par_pli"));
     QCoreApplication::setApplicationName(ppp::ui::applicationTitle());  // also the window's WM_CLASS
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fr.ravelon.prise_par_pli.svg")));
+    QIcon icon;
+    for (const QImage& image : ppp::ui::iconImages()) icon.addPixmap(QPixmap::fromImage(image));
+    QApplication::setWindowIcon(icon);
     ppp::ui::useFrench(app);
 
     TForm1 Form1([](const std::string& text) { ppp::ui::showErrorBox(nullptr, text); });

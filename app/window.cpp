@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibrary>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,8 +26,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -40,6 +39,7 @@
 #include <utility>
 
 #include "drawing.hpp"
+#include "printmodule.hpp"
 #include "qtform.hpp"
 #include "sheet.hpp"
 #include "sheetpage.hpp"
@@ -578,15 +578,57 @@ void Window::copySheet() {
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+namespace {
+
+QString& printModuleOverride() {
+    static QString path;
+    return path;
+}
+
+// The print module's entry point, loaded once; nullptr (and `error` says why)
+// when it cannot be found or loaded.
+PrintEntry printEntry(QString& error) {
+    static QLibrary library;
+    if (!library.isLoaded()) {
+        QStringList candidates;
+        if (!printModuleOverride().isEmpty()) {
+            candidates << printModuleOverride();
+        } else {
+            const QString dir = QCoreApplication::applicationDirPath();
+            candidates << dir + QLatin1String("/" PPP_PRINT_MODULE_DIR "/" PPP_PRINT_MODULE_NAME)
+                       << dir + QLatin1String("/" PPP_PRINT_MODULE_NAME);  // the build tree
+        }
+        for (const QString& path : candidates) {
+            library.setFileName(path);
+            if (library.load()) break;
+            error = library.errorString();
+        }
+        if (!library.isLoaded()) return nullptr;
+    }
+    auto entry = reinterpret_cast<PrintEntry>(library.resolve(kPrintEntry));
+    if (!entry) error = library.errorString();
+    return entry;
+}
+
+bool paintSheet(QPagedPaintDevice& device, void* form) {
+    return printSheetPage(device, *static_cast<const TForm1*>(form), QDate::currentDate(), loadSheetHeader());
+}
+
+}  // namespace
+
+void setPrintModule(const QString& path) { printModuleOverride() = path; }
+
 void Window::printSheet() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(q(ppp::bendSheet(form_).title));
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    QString error;
+    const PrintEntry print = printEntry(error);
+    if (!print) {
+        showErrorBox(this, "L'impression n'est pas disponible (" + error.toStdString() + ").");
+        return;
+    }
+    const std::u16string docName = ppp::bendSheet(form_).title;
+    const int result = print(this, docName.c_str(), paintSheet, &form_);
     if (isVisible()) activateWindow();  // as after the error box
-    if (accepted && !printSheetPage(printer, form_, QDate::currentDate(), loadSheetHeader()))
-        showErrorBox(this, "La fiche n'a pas pu être imprimée.");
+    if (result < 0) showErrorBox(this, "La fiche n'a pas pu être imprimée.");
 }
 
 void Window::editSheetHeader() {

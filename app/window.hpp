@@ -44,6 +44,10 @@ bool useFrench(QCoreApplication& app);
 // title. Returns when the user has closed it.
 void showErrorBox(QWidget* parent, const std::string& text);
 
+// The print module to load at the first print instead of the one installed
+// beside the program (for programs that are not installed, such as the tests).
+void setPrintModule(const QString& path);
+
 class Window : public QWidget {
     Q_OBJECT
 

@@ -13,6 +13,21 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run.sh)
 endif()
 
+# The tests under Wine start only once the build's Wine prefix is made whole:
+# the test win.prefix makes it (CTest fixture ppp_wineprefix) before any of
+# them runs, so that no test meets a prefix still being made, however the
+# tests are scheduled. Called at the end of each folder that adds such tests.
+function(ppp_tests_need_wine_prefix)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  list(REMOVE_ITEM tests win.prefix win.window-prefix)
+  if(tests)
+    set_property(TEST ${tests} APPEND PROPERTY FIXTURES_REQUIRED ppp_wineprefix)
+  endif()
+endfunction()
+
 # libcsv (the batch tool's CSV reader) is installed here for Linux only: the
 # Windows build compiles Debian's source of it, fetched once into the build
 # directory by scripts/libcsv-source.sh (the source package of this machine's

@@ -29,11 +29,11 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 echo "## Start-up: exec to first frame (Xvfb, xcb)"
 echo
-xvfb-run -a -s '-screen 0 1024x768x24' "$build/bench/ui/ppp-startup-bench" "$runs" "${startup[@]}"
+xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$build/bench/ui/ppp-startup-bench" "$runs" "${startup[@]}"
 echo
 echo "## A keystroke in the window (Xvfb, xcb)"
 echo
-xvfb-run -a -s '-screen 0 1024x768x24' "$build/bench/ui/ppp-key-latency" 200
+xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$build/bench/ui/ppp-key-latency" 200
 echo
 echo "## prise-par-pli-lot: rows of five typed fields (rows/s, MB/s of input)"
 echo

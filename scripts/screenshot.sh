@@ -5,6 +5,7 @@
 # (the thickness, its text selected), and the mouse rests on that field so
 # that its tooltip shows in the picture.
 # Needs Xvfb, xdotool and ImageMagick's `import` (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh).
+# The X server picks a free display number itself (-displayfd).
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -30,7 +31,7 @@ trap cleanup EXIT
 
 # A free display: Xvfb picks the number and tells it on fd 3.
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 20 number < "$fifo" || { echo "$0: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"

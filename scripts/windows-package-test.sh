@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs prise-par-pli-setup.exe silently (/S) under Wine in a prefix of its
-# own, checks where the programs, the Start-menu entry and the uninstaller
-# land, runs the installed replay and batch tools, then uninstalls.
+# own, checks where the programs, the Start-menu entries and the uninstaller
+# land, runs the installed replay and batch tools, opens the program through
+# its Start-menu shortcut as a click does, then uninstalls.
 #   windows-package-test.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$build/wineprefix-install"
+# Each run starts from a fresh prefix: nothing of an earlier installation counts.
+rm -rf "$WINEPREFIX" "$WINEPREFIX.lock" "$WINEPREFIX.ready"
 run="$build/wine-run.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -18,8 +21,30 @@ for f in prise-par-pli.exe ppp-replay.exe prise-par-pli-lot.exe Uninstall.exe \
          libcsv/LISEZMOI-libcsv.txt libcsv/COPYING.LESSER libcsv/libcsv.c libcsv/csv.h; do
   [ -f "$dir/$f" ] && ok "installed $f" || fail "$dir/$f is missing"
 done
-links=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -iname 'Prise par pli*.lnk' 2>/dev/null | head -n 1)
-[ -n "$links" ] && ok "Start-menu entry: ${links#"$WINEPREFIX/"}" || fail "no Start-menu entry"
+# The Start-menu entries: the program's shortcut points at the installed
+# program, and the uninstaller's is named in French.
+menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -type d -name 'Prise par pli' 2>/dev/null | head -n 1)
+link="$menu/Prise par pli.lnk"
+if [ -n "$menu" ] && [ -f "$link" ]; then
+  ok "Start-menu entry: ${link#"$WINEPREFIX/"}"
+  target=$(python3 "$src/scripts/lnk-target.py" "$link" 2>&1)
+  if [ "$target" = 'C:\Program Files\Prise par pli\prise-par-pli.exe' ]; then
+    ok "the shortcut starts $target"
+  else
+    fail "the shortcut points at: $target"
+  fi
+else
+  fail "no Start-menu entry « Prise par pli »"
+fi
+uninstall_link="$menu/Désinstaller Prise par pli.lnk"
+if [ -n "$menu" ] && [ -f "$uninstall_link" ]; then
+  target=$(python3 "$src/scripts/lnk-target.py" "$uninstall_link" 2>&1)
+  [ "$target" = 'C:\Program Files\Prise par pli\Uninstall.exe' ] &&
+    ok "Start-menu entry « Désinstaller Prise par pli » starts $target" ||
+    fail "« Désinstaller Prise par pli » points at: $target"
+else
+  fail "no Start-menu entry « Désinstaller Prise par pli »: $(ls "$menu" 2>&1)"
+fi
 PPP_WINE_TIMEOUT=60 "$run" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Prise par pli' 2>/dev/null \
   | grep -q UninstallString && ok "uninstaller registered" || fail "no uninstaller in the registry"
 
@@ -43,10 +68,14 @@ else
 fi
 rm -f "$build/readme.out.csv"
 
-# The installed window opens, with its caption, on a virtual X server.
+# The installed window opens, with its caption, on a virtual X server, started
+# through its Start-menu shortcut as a click starts it (the shell resolves the
+# shortcut).
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+# -noreset: the server must not reset when its last client leaves, or a
+# client connecting at that moment is dropped.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 20 number < "$fifo"
 rm -f "$fifo"
@@ -57,7 +86,7 @@ if [ -n "${number:-}" ]; then
   # stop it, so that the window's Wine starts afresh on the virtual display.
   timeout -k 5 30 "$server" -k >/dev/null 2>&1
   timeout -k 5 30 "$server" -w >/dev/null 2>&1
-  DISPLAY=":$number" PPP_WINE_TIMEOUT=120 "$run" "$dir/prise-par-pli.exe" >/dev/null 2>&1 &
+  DISPLAY=":$number" PPP_WINE_TIMEOUT=120 "$run" start /unix "$link" >/dev/null 2>&1 &
   window=$!
   found=""
   for _ in $(seq 120); do
@@ -65,7 +94,7 @@ if [ -n "${number:-}" ]; then
     [ -n "$found" ] && break
     sleep 0.5
   done
-  [ -n "$found" ] && ok "installed prise-par-pli.exe opens its window" || fail "installed prise-par-pli.exe: no window"
+  [ -n "$found" ] && ok "the Start-menu shortcut opens the window" || fail "the Start-menu shortcut: no window"
   timeout -k 5 30 "$server" -k >/dev/null 2>&1
   kill "$window" 2>/dev/null
   wait "$window" 2>/dev/null
@@ -86,6 +115,7 @@ PPP_WINE_TIMEOUT=120 "$run" "$dir/Uninstall.exe" /S >/dev/null 2>&1
 # The uninstaller copies itself away and returns at once; give it a moment.
 for _ in $(seq 40); do [ -f "$dir/prise-par-pli.exe" ] || break; sleep 0.5; done
 [ -f "$dir/prise-par-pli.exe" ] && fail "uninstalling left the program" || ok "uninstalled"
+[ -n "$menu" ] && [ -e "$menu" ] && fail "uninstalling left the Start-menu folder: $(ls "$menu")" || ok "Start-menu entries removed"
 
 [ $failures -eq 0 ] && echo "all package checks passed"
 exit $((failures > 0))

@@ -45,8 +45,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# A free display: Xvfb writes its number once it listens.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# A free display: Xvfb writes its number once it listens. -noreset: by
+# default the server resets whenever its last client leaves (the launcher
+# after setting AT_SPI_BUS, each xwininfo of the wait below) and drops the
+# clients that connect at that moment: the window starting slowly (a cold
+# start) then failed with "could not connect to display", and the reset
+# also took the AT_SPI_BUS property away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids="$!"
 i=0
 while [ ! -s "$tmp/display" ]; do

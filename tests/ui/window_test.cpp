@@ -726,6 +726,7 @@ private slots:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (!ppp::ui::useFrench(app)) qWarning("Qt's French translations are missing");
+    ppp::ui::setPrintModule(QStringLiteral(PPP_PRINT_MODULE));  // as built, not installed
     WindowTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

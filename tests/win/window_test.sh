@@ -21,9 +21,11 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
+# -noreset: by default the server resets when its last client leaves (each
+# xdotool call is a client), and drops a client that connects meanwhile.
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 20 number < "$fifo"
 rm -f "$fifo"
