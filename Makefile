@@ -3,8 +3,8 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean fuzz package windows windows-package windows-screenshot \
-        windows-installer-pages
+.PHONY: all deps configure build test run bench asan soft soft-proof screenshot clean fuzz package windows windows-package \
+        windows-screenshot windows-installer-pages
 
 all: build
 
@@ -34,6 +34,22 @@ asan: deps
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# The software extended core instead of the x87 FPU, on this machine: every
+# test, every scenario file byte-identical (build-soft/).
+soft: deps
+	@if [ ! -f build-soft/CMakeCache.txt ]; then cmake --preset soft; fi
+	cmake --build build-soft -j $(JOBS)
+	ctest --preset soft -j $(JOBS)
+
+# The long check of the software extended core: SOFT_PROOF_COUNT random cases
+# of each operation and conversion against the x87 FPU (GNU MPFR where there
+# is none), in a release build. Not part of `make test`.
+SOFT_PROOF_COUNT ?= 1e9
+soft-proof: deps
+	cmake --preset release
+	cmake --build build-release -j $(JOBS) --target ppp-soft-proof
+	./build-release/tests/soft/ppp-soft-proof $(SOFT_PROOF_COUNT)
 
 screenshot: build
 	PPP_SCREENSHOT_TOOLS=1 ./scripts/deps.sh
@@ -83,4 +99,4 @@ package: deps
 	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-soft
