@@ -3,7 +3,8 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean fuzz package windows windows-package windows-screenshot
+.PHONY: all deps configure build test run bench asan screenshot clean fuzz package windows windows-package windows-screenshot \
+        web web-test web-serve web-screenshot
 
 all: build
 
@@ -54,6 +55,29 @@ windows-package: windows
 windows-screenshot: windows
 	bash tests/win/window_test.sh build-win/wine-run.sh build-win/prise-par-pli.exe build-win/win/ppp-wintext.exe docs/windows.png
 
+# The calculator in a browser: Debian's emscripten builds build-web/site/ (static
+# files) and build-web/ppp-replay (the replay tool run by Node); the tests play
+# every scenario file through both, the page in Chromium driven by playwright-core
+# (pinned in tests/web/package-lock.json, installed there by npm ci).
+WEB_NPM := tests/web
+web:
+	PPP_WEB_TOOLS=1 ./scripts/deps.sh
+	@if [ ! -f build-web/CMakeCache.txt ]; then cmake --preset web; fi
+	cmake --build build-web -j $(JOBS)
+
+$(WEB_NPM)/node_modules/.package-lock.json: $(WEB_NPM)/package-lock.json
+	cd $(WEB_NPM) && npm ci --no-audit --no-fund
+	touch $@
+
+web-test: web $(WEB_NPM)/node_modules/.package-lock.json
+	ctest --preset web -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs build-web/site 8080
+
+web-screenshot: web $(WEB_NPM)/node_modules/.package-lock.json
+	node tests/web/screenshot.mjs build-web/site docs/web.png docs/web-phone.png
+
 # libFuzzer targets (clang): each runs FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -74,4 +98,4 @@ package: deps
 	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-web

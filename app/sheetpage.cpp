@@ -22,7 +22,8 @@ namespace {
 constexpr double kRuleY = 40.0;
 constexpr double kDrawingY = 52.0;
 // The part of the picture that holds the part and its dimensions.
-const QRectF kPictureCrop(52.0, -10.0, 564.0, 390.0);
+const QRectF kPictureCrop(ppp::picture::kSheetCrop.left, ppp::picture::kSheetCrop.top, ppp::picture::kSheetCrop.width,
+                          ppp::picture::kSheetCrop.height);
 constexpr double kResultHeight = 74.0;
 constexpr double kRowHeight = 18.0;
 constexpr double kGap = 18.0;
@@ -96,7 +97,7 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
     drawText(p, QRectF(0, 0, width * 0.65, 34), Qt::AlignLeft | Qt::AlignBottom, q(sheet.title));
     p.setFont(pageFont(12));
     drawText(p, QRectF(width * 0.65, 0, width * 0.35, 32), Qt::AlignRight | Qt::AlignBottom,
-             QStringLiteral("Date : ") + frenchDate(date));
+             q(sheetDatePrefix()) + frenchDate(date));
     p.setPen(QPen(kInk, 1.5));
     p.drawLine(QPointF(0, kRuleY), QPointF(width, kRuleY));
 
@@ -142,7 +143,7 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
     p.setPen(kGrey);
     p.setFont(pageFont(9));
     drawText(p, QRectF(0, y, width, kFooterHeight), Qt::AlignLeft | Qt::AlignTop,
-             QStringLiteral("Ravelon utilitaires — Calcul de prise par pli"));
+             q(sheetFooter()));
 }
 
 }  // namespace
