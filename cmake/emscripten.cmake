@@ -11,9 +11,10 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PPP_NODE_PATH}
 # What its libc++ lacks of C++20 (std::bit_cast).
 add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/emscripten-compat.hpp)
 
-# The form reports arithmetic faults by exceptions.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The form reports arithmetic faults by exceptions: WebAssembly's own (Node
+# and Chromium have them), smaller and faster than emscripten's JavaScript ones.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # Node as the toolchain found it. Its built-in fetch is off: emscripten 3.1.6's
 # loader would fetch the .wasm file by a path, which Node 18+'s fetch rejects.

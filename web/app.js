@@ -7,50 +7,10 @@
 
 (function () {
   const byId = (id) => document.getElementById(id);
-  const formElement = byId('Form1');
+  const formElement = () => byId('Form1');
   let form = null;
   let layout = null;
   const controls = {};  // name -> the element that shows it (an input for fields and radios)
-
-  // -------------------------------------------------------------------------
-  // Fonts of the form description. "System" was a bold bitmap sans serif: a
-  // bold scalable sans stands in for it, as in the window; Times New Roman is
-  // served by its metric-compatible Liberation Serif.
-  function applyFont(element, font) {
-    if (font.name === 'Times New Roman') {
-      element.style.fontFamily = '"Liberation Serif", "Times New Roman", Times, serif';
-      element.style.fontWeight = 'normal';
-    } else {
-      element.style.fontFamily = '"Liberation Sans", "DejaVu Sans", Arial, Helvetica, sans-serif';
-      element.style.fontWeight = 'bold';
-    }
-    element.style.fontSize = font.height + 'px';
-    element.style.color = font.colour;
-  }
-
-  function place(element, b) {
-    element.style.left = b[0] + 'px';
-    element.style.top = b[1] + 'px';
-    element.style.width = b[2] + 'px';
-    element.style.height = b[3] + 'px';
-  }
-
-  // A caption with its accelerator ("&Fibre neutre"): the letter underlined.
-  function captionInto(element, caption) {
-    element.textContent = '';
-    for (let i = 0; i < caption.length; ++i) {
-      if (caption[i] === '&' && i + 1 < caption.length) {
-        ++i;
-        if (caption[i] !== '&') {
-          const u = document.createElement('u');
-          u.textContent = caption[i];
-          element.appendChild(u);
-          continue;
-        }
-      }
-      element.appendChild(document.createTextNode(caption[i]));
-    }
-  }
 
   // -------------------------------------------------------------------------
   // The view: what the form writes.
@@ -172,141 +132,53 @@
   }
 
   // -------------------------------------------------------------------------
-  // Building the page from the form's description.
-  function build() {
+  // Binding the page to the form. The page holds the form as first shown,
+  // written at build time from the form's description (prerender.mjs); here
+  // each element is bound to the live form, and shows what the form holds.
+  function bind() {
     layout = JSON.parse(form.layout());
-    const byName = {};
-    for (const c of layout.controls) byName[c.name] = c;
-    const root = byName.Form1;
-    place(formElement, root.bounds);
-    applyFont(formElement, root.font);
-
-    const picture = document.createElement('div');
-    picture.id = 'Image1';
-    picture.innerHTML = Module.pictureSvg(false);
-    formElement.appendChild(picture);
-
-    const containers = { Form1: formElement };
     for (const c of layout.controls) {
-      if (c.kind === 'form') continue;
-      let e;
       if (c.kind === 'edit') {
-        e = document.createElement('input');
-        e.type = 'text';
-        e.id = c.name;
-        e.value = c.text;
-        e.inputMode = 'decimal';
-        e.autocomplete = 'off';
-        e.spellcheck = false;
-        e.setAttribute('autocapitalize', 'off');
-        e.setAttribute('autocorrect', 'off');
-        e.setAttribute('aria-label', c.accessibleName);
-        e.setAttribute('aria-description', c.description);
+        const e = byId(c.name);
+        controls[c.name] = e;
+        if (e.value !== c.text) e.value = c.text;
         e.addEventListener('keydown', onFieldKey);
         e.addEventListener('input', () => form.edit(c.name, e.value));
-        e.addEventListener('pointerenter', () =>
-          e.title = form.fieldToolTip(c.name, e.scrollWidth > e.clientWidth));
-        controls[c.name] = e;
+        e.addEventListener('pointerenter', () => {
+          e.title = form.fieldToolTip(c.name, e.scrollWidth > e.clientWidth);
+        });
       } else if (c.kind === 'radio') {
-        e = document.createElement('label');
-        const input = document.createElement('input');
-        input.type = 'radio';
-        input.name = 'fibre';
-        input.id = c.name;
-        input.checked = c.checked;
-        input.addEventListener('keydown', onFibreKey);
+        const e = byId(c.name);
+        controls[c.name] = e;
+        e.checked = c.checked;
+        e.addEventListener('keydown', onFibreKey);
         // The form decides what is checked: a click goes to it, and it checks
         // the buttons back through the view (the same states the browser set).
-        input.addEventListener('click', () => form.click(c.name));
-        e.append(input, document.createTextNode(c.caption));
-        controls[c.name] = input;
-      } else if (c.kind === 'label') {
-        e = document.createElement(c.name === 'de' ? 'output' : 'span');
-        if (c.name === 'de') {
-          e.id = 'de';
-          e.setAttribute('aria-label', c.accessibleName);
-          e.setAttribute('aria-description', c.description);
-          controls.de = e;
-        } else {
-          e.setAttribute('aria-hidden', 'true');
-        }
-        e.textContent = c.caption;
-        e.style.width = 'auto';
-      } else if (c.name === 'GroupBox1') {
-        e = document.createElement('fieldset');
-        e.setAttribute('role', 'radiogroup');
-        const legend = document.createElement('legend');
-        captionInto(legend, c.caption);
-        e.appendChild(legend);
-        e.setAttribute('aria-label', legend.textContent);
-      } else {
-        e = document.createElement('div');
-        e.className = 'panel';
+        e.addEventListener('click', () => form.click(c.name));
+      } else if (c.name === 'de') {
+        const e = byId('de');
+        controls.de = e;
+        if (e.textContent !== c.caption) e.textContent = c.caption;
+        e.setAttribute('aria-label', c.accessibleName);
       }
-      e.classList.add('ctl');
-      if (c.kind !== 'edit' || c.name) e.dataset.control = c.name;
-      place(e, c.bounds);
-      if (c.kind === 'label') e.style.removeProperty('width');
-      if (c.font.name !== root.font.name || c.font.height !== root.font.height || c.font.colour !== root.font.colour)
-        applyFont(e, c.font);
-      (containers[c.parent] || formElement).appendChild(e);
-      if (c.kind === 'container') containers[c.name] = e;
     }
-    const panel = formElement.querySelector('[data-control="Panel1"]');
-    panel.addEventListener('pointerenter', () => panel.title = form.readoutToolTip());
-
+    const panel = byId('Panel1');
+    panel.addEventListener('pointerenter', () => { panel.title = form.readoutToolTip(); });
     // Focus reported by the browser (a click, the error box closing).
     for (const name of Object.keys(controls))
       if (name !== 'de') controls[name].addEventListener('focus', () => form.focused(name));
-
-    // The sheet commands.
-    const commands = byId('commands');
-    commands.setAttribute('aria-label', sheetTitle());
-    const copy = document.createElement('button');
-    copy.type = 'button';
-    copy.id = 'copy';
-    copy.textContent = Module.copySheetCommand();
-    copy.setAttribute('aria-keyshortcuts', 'Control+Shift+C');
-    copy.addEventListener('click', copySheet);
-    const print = document.createElement('button');
-    print.type = 'button';
-    print.id = 'print';
-    print.textContent = Module.printSheetCommand();
-    print.setAttribute('aria-keyshortcuts', 'Control+P');
-    print.addEventListener('click', printSheet);
-    commands.append(copy, print);
-
-    fit();
-    const active = controls[layout.active];
-    if (active) view.focus(layout.active);
+    byId('copy').addEventListener('click', copySheet);
+    byId('print').addEventListener('click', printSheet);
+    formElement().inert = false;
+    byId('commands').inert = false;
+    if (controls[layout.active]) view.focus(layout.active);
   }
-
-  // -------------------------------------------------------------------------
-  // The form scales as a whole to the screen, the commands beside it (on the
-  // right of a wide screen, under the form on a tall one).
-  function fit() {
-    if (!layout) return;
-    const b = layout.controls[0].bounds;
-    const app = byId('app');
-    const w = window.innerWidth;
-    const h = window.innerHeight;
-    const wide = w / h >= b[2] / b[3];
-    app.className = wide ? 'wide' : 'tall';
-    const commands = byId('commands');
-    const room = wide ? [w - commands.offsetWidth, h] : [w, h - commands.offsetHeight];
-    const scale = Math.max(0.1, Math.min(room[0] / b[2], room[1] / b[3]));
-    formElement.style.transform = 'scale(' + scale + ')';
-    const stage = byId('stage');
-    stage.style.width = b[2] * scale + 'px';
-    stage.style.height = b[3] * scale + 'px';
-  }
-  window.addEventListener('resize', fit);
+  window.addEventListener('resize', () => window.pppFit());
 
   // -------------------------------------------------------------------------
   // The bend sheet: copied as text and HTML, printed through the print style.
   let sheetDirty = true;
   function sheetChanged() { sheetDirty = true; }
-  function sheetTitle() { return JSON.parse(form.sheet()).title; }
 
   async function copySheet() {
     const text = form.sheetText();
@@ -417,7 +289,8 @@
   createPpp().then((m) => {
     Module = m;
     form = new Module.Form(view);
-    build();
+    bind();
+    performance.mark('ppp-interactive');  // the form answers the keyboard (make bench)
     window.ppp = { form, Module, renderSheet };  // for the tests and the curious
     document.documentElement.dataset.ready = 'true';
   });

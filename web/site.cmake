@@ -8,6 +8,11 @@ foreach(f index.html ppp.css app.js manifest.webmanifest)
 endforeach()
 file(COPY ${WASM_DIR}/ppp.js ${WASM_DIR}/ppp.wasm DESTINATION ${SITE_DIR})
 file(COPY_FILE ${DATA_DIR}/fr.ravelon.prise_par_pli.svg ${SITE_DIR}/icon.svg)
+# The form as first shown, written into the page by the form itself.
+execute_process(COMMAND ${NODE} ${SOURCE_DIR}/prerender.mjs ${SITE_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the form could not be written into the page")
+endif()
 foreach(size 192 512)
   execute_process(COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${SITE_DIR}/icon-${size}.png
                           ${DATA_DIR}/fr.ravelon.prise_par_pli.svg
@@ -17,7 +22,7 @@ foreach(size 192 512)
   endif()
 endforeach()
 
-set(files ./ index.html ppp.css app.js ppp.js ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
+set(files ./ index.html app.js ppp.js ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
 set(digests "")
 set(list "")
 foreach(f IN LISTS files)

@@ -1,26 +1,12 @@
-// What the page's tests share: Debian's Chromium driven by playwright-core,
-// the site served on 127.0.0.1, a page opened once the form is built.
-import { chromium } from 'playwright-core';
+// What the page's tests share: Chromium (chromium.mjs), the site served on
+// 127.0.0.1, a page opened once the form is built.
 import { serve } from '../../web/serve.mjs';
+
+export { launch } from './chromium.mjs';
 
 export const siteDir = process.env.PPP_SITE;
 export const sourceDir = process.env.PPP_SOURCE;
 if (!siteDir || !sourceDir) throw new Error('PPP_SITE and PPP_SOURCE name the site and the source tree');
-
-// Chromium as root in a sandbox, with no call to the network of its own.
-export const chromiumArgs = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
-];
-
-// A browser with a new empty profile (playwright-core makes one per launch).
-export function launch() {
-  return chromium.launch({
-    executablePath: process.env.PPP_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: chromiumArgs,
-  });
-}
 
 // Serves the site (at `prefix`, a sub-path) for one test.
 export const serveSite = (prefix = '/', dir = siteDir) => serve(dir, 0, prefix);

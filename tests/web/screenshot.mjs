@@ -1,14 +1,12 @@
 // Screenshots of the page in Chromium: a desktop window, and a phone held
 // sideways with touch.
 //   node tests/web/screenshot.mjs SITE_DIR DESKTOP.png PHONE.png
-import { chromium } from 'playwright-core';
 import { serve } from '../../web/serve.mjs';
-import { chromiumArgs } from './harness.mjs';
+import { launch } from './chromium.mjs';
 
 const [site, desktop, phone] = process.argv.slice(2);
 const { server, url } = await serve(site, 0);
-const browser = await chromium.launch({ executablePath: process.env.PPP_CHROMIUM || '/usr/bin/chromium',
-                                        headless: true, args: chromiumArgs });
+const browser = await launch();
 try {
   const shots = [
     [desktop, { viewport: { width: 960, height: 540 } }],
