@@ -29,6 +29,9 @@ bench: deps
 	cmake --build build-release -j $(JOBS) --target ppp-bench prise-par-pli ppp-startup-empty ppp-startup-text \
 	  ppp-startup-bench ppp-key-latency ppp-batch-bench
 	./scripts/bench.sh build-release
+	$(MAKE) web $(WEB_NPM)/node_modules/.package-lock.json
+	@echo
+	node bench/web/web-bench.mjs build-web/site
 
 asan: deps
 	cmake --preset asan

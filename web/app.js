@@ -13,7 +13,10 @@
   const controls = {};  // name -> the element that shows it (an input for fields and radios)
 
   // -------------------------------------------------------------------------
-  // The view: what the form writes.
+  // The view: what the form writes. (Where the form comes to say more about
+  // its values, a field not read as written or a result not up to date, that
+  // state is one more call here, mirrored onto the field or the read-out as
+  // a frame, a tooltip and an accessible description, like the texts below.)
   const pendingErrors = [];
   const view = {
     text(name, text) {

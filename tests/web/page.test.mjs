@@ -230,6 +230,28 @@ test('a phone held sideways: the form scales whole to the screen, a numeric touc
   });
 });
 
+test('installable: Chromium finds nothing missing in the manifest, the icons and the worker', async () => {
+  await withPage({}, async (page, context) => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    // A test context is an incognito one, which Chromium never installs from;
+    // every other reason would be the site's.
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    assert.equal(manifest.lang, 'fr');
+    assert.equal(manifest.display, 'standalone');
+    for (const size of ['192x192', '512x512']) {
+      const icon = manifest.icons.find((i) => i.sizes === size);
+      const [w, h] = await page.evaluate(async (src) => {
+        const b = await createImageBitmap(await (await fetch(src)).blob());
+        return [b.width, b.height];
+      }, icon.src);
+      assert.equal(`${w}x${h}`, size);
+    }
+  });
+});
+
 test('offline after one visit, at a sub-path', async () => {
   const { server: sub, url: subUrl } = await serveSite('/atelier/pli/');
   let stopped = false;
