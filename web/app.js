@@ -170,6 +170,11 @@
     // Focus reported by the browser (a click, the error box closing).
     for (const name of Object.keys(controls))
       if (name !== 'de') controls[name].addEventListener('focus', () => form.focused(name));
+    // A click on the drawing or the read-out leaves the focus where it is, as
+    // in the window, whose picture and labels take no focus.
+    formElement().addEventListener('mousedown', (ev) => {
+      if (!ev.target.closest('input, label')) ev.preventDefault();
+    });
     byId('copy').addEventListener('click', copySheet);
     byId('print').addEventListener('click', printSheet);
     formElement().inert = false;

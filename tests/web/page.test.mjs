@@ -89,6 +89,9 @@ test('keyboard entry selects the whole text; a click does not; Enter, Alt+F and 
     assert.notEqual(await readout(page), before);
     await page.keyboard.press('Shift+Tab');
     assert.equal(await activeId(page), 'he');
+    // The drawing takes no focus: a click on it leaves the field as it was.
+    await page.click('#Image1', { position: { x: 600, y: 440 } });
+    assert.equal(await activeId(page), 'he');
   });
 });
 
