@@ -28,10 +28,11 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const n = s.le
   return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2; };
 const ms = (x) => x.toFixed(x < 10 ? 2 : 1) + ' ms';
 
-// Time from the start of the navigation to a mark of the page: the
-// read-out's first text (both pages mark it once it is parsed), or the form
-// answering the keyboard (the calculator, once its module is bound).
-async function until(address, mark = 'ppp-first-readout') {
+// Time from the start of the navigation to the first frame with the page's
+// text (first contentful paint: the calculator's read-out comes in its first
+// frame with the whole form, the minimal page's inputs in theirs), or to a
+// mark of the page: the form answering the keyboard (once the module is bound).
+async function until(address, mark = 'first-contentful-paint') {
   const context = await browser.newContext({ serviceWorkers: 'block' });
   const page = await context.newPage();
   await page.goto(address);
@@ -48,14 +49,14 @@ async function until(address, mark = 'ppp-first-readout') {
 
 try {
   const pages = {
-    'the calculator': [url + 'site/', 'ppp-first-readout'],
-    'minimal page, nine inputs': [url + 'minimal.html', 'ppp-first-readout'],
+    'the calculator': [url + 'site/', 'first-contentful-paint'],
+    'minimal page, nine inputs': [url + 'minimal.html', 'first-contentful-paint'],
     'the calculator, answering the keyboard': [url + 'site/', 'ppp-interactive'],
   };
   const times = Object.fromEntries(Object.keys(pages).map((k) => [k, []]));
   for (const k of Object.keys(pages)) await until(...pages[k]);  // warm-up round
   for (let i = 0; i < runs; ++i) for (const k of Object.keys(pages)) times[k].push(await until(...pages[k]));
-  console.log(`## The page in Chromium: navigation to the read-out's first text (${runs} runs each, alternating)`);
+  console.log(`## The page in Chromium: navigation to the read-out's first text painted (${runs} runs each, alternating)`);
   console.log();
   console.log('| Page | Min | Median |');
   console.log('|---|---:|---:|');
