@@ -4,7 +4,7 @@ PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps configure build test run bench asan soft soft-proof screenshot clean fuzz package windows windows-package \
-        windows-screenshot windows-installer-pages
+        windows-screenshot windows-installer-pages web web-test web-serve web-screenshot
 
 all: build
 
@@ -29,6 +29,9 @@ bench: deps
 	cmake --build build-release -j $(JOBS) --target ppp-bench prise-par-pli ppp-startup-empty ppp-startup-text \
 	  ppp-startup-bench ppp-key-latency ppp-batch-bench
 	./scripts/bench.sh build-release
+	$(MAKE) web $(WEB_NPM)/node_modules/.package-lock.json
+	@echo
+	node bench/web/web-bench.mjs build-web/site
 
 asan: deps
 	cmake --preset asan
@@ -79,6 +82,29 @@ windows-installer-pages: windows
 windows-screenshot: windows
 	bash tests/win/window_test.sh build-win/wine-run.sh build-win/prise-par-pli.exe build-win/win/ppp-wintext.exe docs/windows.png
 
+# The calculator in a browser: Debian's emscripten builds build-web/site/ (static
+# files) and build-web/ppp-replay (the replay tool run by Node); the tests play
+# every scenario file through both, the page in Chromium driven by playwright-core
+# (pinned in tests/web/package-lock.json, installed there by npm ci).
+WEB_NPM := tests/web
+web:
+	PPP_WEB_TOOLS=1 ./scripts/deps.sh
+	@if [ ! -f build-web/CMakeCache.txt ]; then cmake --preset web; fi
+	cmake --build build-web -j $(JOBS)
+
+$(WEB_NPM)/node_modules/.package-lock.json: $(WEB_NPM)/package-lock.json
+	cd $(WEB_NPM) && npm ci --no-audit --no-fund
+	touch $@
+
+web-test: web $(WEB_NPM)/node_modules/.package-lock.json
+	ctest --preset web -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs build-web/site 8080
+
+web-screenshot: web $(WEB_NPM)/node_modules/.package-lock.json
+	node tests/web/screenshot.mjs build-web/site docs/web.png docs/web-phone.png
+
 # libFuzzer targets (clang): each runs FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -99,4 +125,4 @@ package: deps
 	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-soft
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-soft build-web

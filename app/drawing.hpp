@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "picture.hpp"
+
 
 class QPainter;
 class QPaintEvent;
@@ -20,19 +22,12 @@ public:
   explicit Drawing(QWidget* parent = nullptr);
 
   // The colours of the picture: the window's, and lighter ones for paper.
-  struct Ink {
-    QColor background;
-    QColor sheet;         // the part
-    QColor outline;       // the part's outline
-    QColor dimension;     // dimension lines and their heads
-    QColor construction;  // extension lines, the faces produced, the radius circle
-  };
-  static const Ink kScreenInk;
-  static const Ink kPaperInk;
+  static constexpr const ppp::picture::Ink& kScreenInk = ppp::picture::kScreenInk;
+  static constexpr const ppp::picture::Ink& kPaperInk = ppp::picture::kPaperInk;
 
   // Paints the whole 640 x 480 picture, background included, at 1:1 from (0, 0).
   // The painter's state is left as it was found.
-  static void paint(QPainter& p, const Ink& ink = kScreenInk);
+  static void paint(QPainter& p, const ppp::picture::Ink& ink = ppp::picture::kScreenInk);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -25,7 +25,8 @@ constexpr double kHeaderY = 50.0;
 constexpr double kHeaderHeight = 22.0;
 constexpr double kWarningHeight = 34.0;
 // The part of the picture that holds the part and its dimensions.
-const QRectF kPictureCrop(52.0, -10.0, 564.0, 390.0);
+const QRectF kPictureCrop(ppp::picture::kSheetCrop.left, ppp::picture::kSheetCrop.top, ppp::picture::kSheetCrop.width,
+                          ppp::picture::kSheetCrop.height);
 constexpr double kResultHeight = 74.0;
 constexpr double kRowHeight = 18.0;
 constexpr double kNotedRowHeight = 28.0;  // a row with a remark under its value
@@ -130,7 +131,7 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date, co
     drawText(p, QRectF(0, 0, width * 0.65, 34), Qt::AlignLeft | Qt::AlignBottom, q(sheet.title));
     p.setFont(pageFont(12));
     drawText(p, QRectF(width * 0.65, 0, width * 0.35, 32), Qt::AlignRight | Qt::AlignBottom,
-             QStringLiteral("Date : ") + frenchDate(date));
+             q(sheetDatePrefix()) + frenchDate(date));
     p.setPen(QPen(kInk, 1.5));
     p.drawLine(QPointF(0, kRuleY), QPointF(width, kRuleY));
 
@@ -214,7 +215,7 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date, co
     p.setPen(kGrey);
     p.setFont(pageFont(9));
     drawText(p, QRectF(0, y, width, kFooterHeight), Qt::AlignLeft | Qt::AlignTop,
-             QStringLiteral("Ravelon utilitaires — Calcul de prise par pli"));
+             q(sheetFooter()));
 }
 
 }  // namespace

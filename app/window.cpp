@@ -432,10 +432,10 @@ void Window::build() {
 
     // The bend sheet: shortcuts from anywhere in the window, and a context menu
     // on the drawing and on the read-out panel (the fields keep their edit menu).
-    copySheet_ = new QAction(QStringLiteral("Copier la fiche"), this);
+    copySheet_ = new QAction(q(ppp::copySheetCommand()), this);
     copySheet_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(copySheet_, &QAction::triggered, this, [this] { form_.dispatch([&] { copySheet(); }); });
-    printSheet_ = new QAction(QStringLiteral("Imprimer la fiche…"), this);
+    printSheet_ = new QAction(q(ppp::printSheetCommand()) + QStringLiteral("…"), this);
     printSheet_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printSheet_, &QAction::triggered, this, [this] { form_.dispatch([&] { printSheet(); }); });
     for (QAction* a : {copySheet_, printSheet_}) {

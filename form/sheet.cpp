@@ -99,6 +99,11 @@ const FieldWords& fieldWords(Field field) { return kFieldWords[static_cast<std::
 
 std::u16string_view readoutDescription() { return kReadoutDescription; }
 
+std::u16string_view copySheetCommand() { return u"Copier la fiche"; }
+std::u16string_view printSheetCommand() { return u"Imprimer la fiche"; }
+std::u16string_view sheetDatePrefix() { return u"Date : "; }
+std::u16string_view sheetFooter() { return u"Ravelon utilitaires — Calcul de prise par pli"; }
+
 std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i])) ++i;

@@ -79,6 +79,15 @@ std::u16string sheetText(const BendSheet& sheet);
 // of two columns (three while anything is marked), texts escaped.
 std::string sheetHtml(const BendSheet& sheet);
 
+// The commands that take the sheet away, as menus and buttons name them
+// ("Copier la fiche", "Imprimer la fiche"; a command that opens a dialog first
+// adds its "…"), the sheet's date line ("Date : " before the date) and the
+// printed page's footer.
+std::u16string_view copySheetCommand();
+std::u16string_view printSheetCommand();
+std::u16string_view sheetDatePrefix();
+std::u16string_view sheetFooter();
+
 // Text without its leading blanks.
 std::u16string_view withoutLeadingBlanks(std::u16string_view text);
 

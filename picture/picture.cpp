@@ -222,4 +222,11 @@ Point onArcCircle(const Step& a, double degrees) {
 Point arcStart(const Step& a) { return onArcCircle(a, a.startDegrees); }
 Point arcEnd(const Step& a) { return onArcCircle(a, a.startDegrees + a.sweepDegrees); }
 
+Rgb penColour(const Shape& shape, const Ink& ink) {
+    const bool dimension = shape.pen.r == kYellow.r && shape.pen.g == kYellow.g && shape.pen.b == kYellow.b;
+    if (dimension) return ink.dimension;
+    if (shape.filled) return ink.outline;
+    return ink.construction;
+}
+
 }  // namespace ppp::picture

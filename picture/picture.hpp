@@ -60,6 +60,29 @@ struct Shape {
 // The whole picture over a silver background of kWidth x kHeight.
 const std::vector<Shape>& shapes();
 
+// The colours the picture is painted with. Its own colours stand for roles
+// (the part, its outline, the dimensions, the construction lines), each of
+// which an ink gives its own colour: the window's, and lighter ones for paper.
+struct Ink {
+    Rgb background;
+    Rgb sheet;         // the part
+    Rgb outline;       // the part's outline
+    Rgb dimension;     // dimension lines and their heads
+    Rgb construction;  // extension lines, the faces produced, the radius circle
+};
+inline constexpr Ink kScreenInk{kSilver, kSheetGrey, kBlack, kYellow, kBlack};
+inline constexpr Ink kPaperInk{{255, 255, 255}, {208, 208, 208}, {0, 0, 0}, {0, 70, 160}, {96, 96, 96}};
+
+// The colour of a shape's pen in an ink.
+Rgb penColour(const Shape& shape, const Ink& ink);
+
+// The part of the picture that holds the part and its dimensions, as the bend
+// sheet shows it.
+struct Box {
+    double left, top, width, height;
+};
+inline constexpr Box kSheetCrop{52.0, -10.0, 564.0, 390.0};
+
 // Where an arc starts and ends.
 Point arcStart(const Step& arc);
 Point arcEnd(const Step& arc);

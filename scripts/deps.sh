@@ -40,6 +40,13 @@ if [ "${PPP_WINDOWS_TOOLS:-0}" = 1 ]; then
   # apt-get source (dpkg-source) for the libcsv source compiled for Windows.
   packages+=(dpkg-dev)
 fi
+# The browser build and its tests (make web, make web-test): Debian's emscripten, Node.js and npm
+# for playwright-core, Chromium. A Node.js that already brings its own npm (NodeSource) is kept.
+if [ "${PPP_WEB_TOOLS:-0}" = 1 ]; then
+  packages+=(emscripten chromium poppler-utils librsvg2-bin)
+  if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
+  if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+fi
 if [ "${PPP_SCREENSHOT_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xdotool imagemagick)
 fi

@@ -39,16 +39,6 @@ void splitFirst(const std::string& s, std::string& head, std::string& rest) {
     rest = sp == std::string::npos ? std::string() : s.substr(sp + 1);
 }
 
-void val(const std::string& arg, std::ostream& out) {
-    try {
-        std::int32_t code = 0;
-        double d = StoreDouble(Val(vcl::fromUtf8(arg), code));
-        out << "val " << code << ' ' << hex16(std::bit_cast<std::uint64_t>(d)) << '\n';
-    } catch (const std::exception& e) {
-        printError(out, vcl::Form::boxText(e.what()));
-    }
-}
-
 constexpr const char* kNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he", "de"};
 
 void marks(Driver& driver, std::ostream& out) {
@@ -72,14 +62,28 @@ void show(Driver& driver, std::ostream& out) {
 
 void printError(std::ostream& out, const std::string& boxText) { out << "error [" << boxText << "]\n"; }
 
+std::string valAnswer(const std::string& text) {
+    try {
+        std::int32_t code = 0;
+        double d = StoreDouble(Val(vcl::fromUtf8(text), code));
+        return "val " + std::to_string(code) + ' ' + hex16(std::bit_cast<std::uint64_t>(d)) + '\n';
+    } catch (const std::exception& e) {
+        return "error [" + vcl::Form::boxText(e.what()) + "]\n";
+    }
+}
+
+std::string strAnswer(const std::string& bits) {
+    return "str [" + Str(std::bit_cast<double>(parseHex16(bits))) + "]\n";
+}
+
 void runLine(Driver& driver, const std::string& line, std::ostream& out) {
     if (line.empty() || line[0] == '#') return;
     std::string cmd, arg;
     splitFirst(line, cmd, arg);
     if (cmd == "val") {
-        val(arg, out);
+        out << valAnswer(arg);
     } else if (cmd == "str") {
-        out << "str [" << Str(std::bit_cast<double>(parseHex16(arg))) << "]\n";
+        out << strAnswer(arg);
     } else if (cmd == "edit") {
         std::string name, text;
         splitFirst(arg, name, text);

@@ -70,4 +70,9 @@ int runScript(Driver& driver, std::istream& in, std::ostream& out, std::ostream&
 // Prints an error report as the tools do: "error [MESSAGE]".
 void printError(std::ostream& out, const std::string& boxText);
 
+// The answers to "val TEXT" and "str BITS" (with their line feed), for a
+// driver that plays the form's commands itself and asks only these of the core.
+std::string valAnswer(const std::string& text);
+std::string strAnswer(const std::string& bits);  // throws BadCommand
+
 }  // namespace ppp::replay

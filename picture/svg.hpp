@@ -1,0 +1,17 @@
+// The picture as an SVG document, for the front ends that draw with SVG (the
+// page in a browser, its printed sheet).
+#pragma once
+
+#include <string>
+
+#include "picture.hpp"
+
+namespace ppp::picture {
+
+// An <svg> element of kWidth x kHeight user units holding the whole picture,
+// background included, in `ink`. `viewBox` (left top width height) selects the
+// part to show; by default the whole picture. The element has no size of its
+// own: the page gives it one.
+std::string svg(const Ink& ink, const Box& viewBox = {0, 0, kWidth, kHeight});
+
+}  // namespace ppp::picture

@@ -1,0 +1,321 @@
+// The page in Chromium as a person meets it: the keyboard, the error box, the
+// sheet copied and printed, the accessibility tree, a phone held sideways,
+// and the calculator offline after one visit, at a sub-path, and replaced
+// cleanly by a new version.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openPage, ready, serveSite, settle, siteDir } from './harness.mjs';
+
+let browser, server, url;
+before(async () => {
+  browser = await launch();
+  ({ server, url } = await serveSite());
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function withPage(options, body) {
+  const { context, page } = await openPage(browser, options.url ?? url, options.context);
+  try {
+    await body(page, context);
+  } finally {
+    await context.close();
+  }
+}
+
+const value = (page, id) => page.inputValue('#' + id);
+const readout = (page) => page.textContent('#de');
+const activeId = (page) => page.evaluate(() => document.activeElement.id);
+const selection = (page) => page.evaluate(() => {
+  const e = document.activeElement;
+  return [e.selectionStart, e.selectionEnd, e.value.length];
+});
+
+// Replaces a field's text as a user does: a click in it, everything selected,
+// the new text typed in one go.
+async function type(page, id, text) {
+  await page.click('#' + id);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.insertText(text);
+  await settle(page);
+}
+
+// The README's part: inner flanges of 50 and 30 at 90 degrees, 2 thick, radius 2.
+const PART_SHEET = [
+  "Cote extérieure de l'aile inclinée\t52.00",
+  "Cote intérieure de l'aile inclinée\t50",
+  "Cote intérieure de l'aile horizontale\t30",
+  "Cote extérieure de l'aile horizontale\t32.00",
+  'Épaisseur\t2',
+  'Rayon intérieur\t2',
+  'Angle entre les ailes\t90',
+  'Hauteur intérieure\t50.00',
+  'Hauteur extérieure\t52.00',
+  'Fibre neutre\t1/2 épaisseur',
+  'Développé\t80.71',
+].join('\n') + '\n';
+
+test('keyboard entry selects the whole text; a click does not; Enter, Alt+F and the arrows', async () => {
+  await withPage({}, async (page) => {
+    assert.equal(await activeId(page), 'ep');
+    assert.deepEqual(await selection(page), [0, 1, 1]);
+    await page.keyboard.press('Tab');
+    assert.equal(await activeId(page), 'ray');
+    assert.deepEqual(await selection(page), [0, 1, 1]);
+    await page.keyboard.press('Enter');
+    await settle(page);
+    assert.equal(await activeId(page), 'ang');
+    assert.deepEqual(await selection(page), [0, 2, 2]);
+    // Typing replaces the selection; each key is one edit, the read-out follows.
+    await page.keyboard.type('135');
+    assert.equal(await value(page, 'ang'), '135');
+    assert.notEqual(await readout(page), '    0.71');
+    await page.click('#ci1', { position: { x: 40, y: 12 } });
+    const [start, end] = await selection(page);
+    assert.equal(start, end, 'a click places the caret');
+    // Alt+F: the checked fibre button; Down checks the other one, which recomputes.
+    const before = await readout(page);
+    await page.keyboard.press('Alt+KeyF');
+    assert.equal(await activeId(page), 'r1');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await activeId(page), 'r2');
+    assert.equal(await page.isChecked('#r2'), true);
+    assert.notEqual(await readout(page), before);
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await activeId(page), 'he');
+    // The drawing takes no focus: a click on it leaves the field as it was.
+    await page.click('#Image1', { position: { x: 600, y: 440 } });
+    assert.equal(await activeId(page), 'he');
+  });
+});
+
+test('a fault opens the modal error box; OK gives the form back', async () => {
+  await withPage({}, async (page) => {
+    await type(page, 'ep', '1e309');
+    assert.equal(await page.evaluate(() => document.getElementById('error').matches(':modal')), true);
+    assert.equal(await page.textContent('#error-text'), 'Débordement en virgule flottante.');
+    assert.equal(await activeId(page), 'error-ok');
+    // The form behind is inert while the box is open.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.getElementById('error').open), true);
+    assert.notEqual(await activeId(page), 'ray');
+    await page.click('#error-ok');
+    await settle(page);
+    assert.equal(await page.evaluate(() => document.getElementById('error').open), false);
+    assert.equal(await activeId(page), 'ep');
+    assert.equal(await value(page, 'ep'), '1e309');
+    assert.equal(await readout(page), '    0.71');
+    // The form goes on: a thickness that reads again recomputes.
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await settle(page);
+    assert.equal(await value(page, 'ep'), '1');
+    assert.notEqual(await readout(page), '    0.71');
+  });
+});
+
+test('« Copier la fiche » puts the sheet on the clipboard as text and HTML', async () => {
+  await withPage({ context: { permissions: ['clipboard-read', 'clipboard-write'] } }, async (page) => {
+    await type(page, 'ci1', '50');
+    await type(page, 'ci2', '30');
+    const read = () => page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const text = async (type) => (item.types.includes(type) ? (await item.getType(type)).text() : null);
+      return { text: await text('text/plain'), html: await text('text/html') };
+    });
+    for (const how of ['shortcut', 'button']) {
+      await page.evaluate(() => navigator.clipboard.writeText(''));
+      if (how === 'shortcut') {
+        await page.keyboard.press('Control+Shift+C');
+      } else {
+        await page.click('#copy');
+      }
+      await settle(page);
+      const got = await read();
+      assert.equal(got.text, PART_SHEET, how);
+      assert.match(got.html, /<table/, how);
+      assert.match(got.html, /<tr><td>Développé<\/td><td>80\.71<\/td><\/tr>/, how);
+    }
+    assert.equal(await page.textContent('#copy'), 'Copier la fiche');
+  });
+});
+
+test('« Imprimer la fiche » prints the sheet through the print style', async () => {
+  await withPage({}, async (page) => {
+    await type(page, 'ci1', '50');
+    await type(page, 'ci2', '30');
+    // The browser's print dialog stands in for the printer: page.pdf() prints
+    // what it would print.
+    await page.evaluate(() => { window.print = () => { window.printed = (window.printed || 0) + 1; }; });
+    await page.keyboard.press('Control+P');
+    await page.click('#print');
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.printed), 2);
+    const dir = mkdtempSync(join(tmpdir(), 'ppp-print-'));
+    try {
+      const pdf = join(dir, 'fiche.pdf');
+      writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+      assert.match(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }), /^Pages:\s+1$/m);
+      const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
+      const today = new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date());
+      for (const expected of ['Fiche de pliage', 'Date : ' + today, 'Fibre neutre à 1/2 épaisseur',
+        'Ravelon utilitaires — Calcul de prise par pli'])
+        assert.ok(text.includes(expected), `${expected} in\n${text}`);
+      // Every line of the sheet, label then value, and the values on the drawing.
+      for (const line of PART_SHEET.trim().split('\n')) {
+        const [label, v] = line.split('\t');
+        assert.match(text, new RegExp(`${label.replace(/[/]/g, '\\/')}\\s+${v.replace('.', '\\.')}`), line);
+      }
+      assert.ok((text.match(/52\.00/g) || []).length >= 4, 'ce1 and he on the drawing and in the list');
+      // Nothing of the screen's page is printed.
+      assert.ok(!text.includes('Copier la fiche'));
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+test('the accessibility tree: nine named fields, a group of two radios with one checked, the read-out', async () => {
+  await withPage({}, async (page, context) => {
+    assert.equal(await page.getAttribute('html', 'lang'), 'fr');
+    const cdp = await context.newCDPSession(page);
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    const live = nodes.filter((n) => !n.ignored);
+    const prop = (n, name) => n.properties?.find((p) => p.name === name)?.value.value;
+    const fields = live.filter((n) => n.role.value === 'textbox');
+    assert.deepEqual(fields.map((n) => n.name.value).sort(), [
+      "Angle entre les ailes", "Cote extérieure de l'aile horizontale", "Cote extérieure de l'aile inclinée",
+      "Cote intérieure de l'aile horizontale", "Cote intérieure de l'aile inclinée", 'Hauteur extérieure',
+      'Hauteur intérieure', 'Rayon intérieur', 'Épaisseur'].sort());
+    const ep = fields.find((n) => n.name.value === 'Épaisseur');
+    assert.equal(ep.description?.value, 'Épaisseur de la tôle');
+    const radios = live.filter((n) => n.role.value === 'radio');
+    assert.deepEqual(radios.map((n) => n.name.value), ['1/2 épaisseur', '1/3 épaisseur']);
+    assert.deepEqual(radios.map((n) => prop(n, 'checked')), ['true', 'false']);
+    assert.ok(live.some((n) => n.role.value === 'radiogroup' && n.name.value === 'Fibre neutre'));
+    const de = live.find((n) => n.name?.value === 'Développé : 0.71');
+    assert.ok(de, 'the read-out is named with its value');
+    assert.equal(de.description?.value, 'Longueur développée de la pièce, à plat');
+    // After a click on the other button, still exactly one is checked.
+    await page.click('#r2');
+    const after = (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((n) => n.role?.value === 'radio');
+    assert.deepEqual(after.map((n) => prop(n, 'checked')), ['false', 'true']);
+  });
+});
+
+test('a phone held sideways: the form scales whole to the screen, a numeric touch keyboard', async () => {
+  const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+  await withPage({ context: phone }, async (page) => {
+    const box = await page.locator('#Form1').boundingBox();
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 844.5 && box.y + box.height <= 390.5, JSON.stringify(box));
+    assert.ok(Math.abs(box.width / box.height - 640 / 461) < 0.01, 'scaled uniformly');
+    assert.ok(box.height >= 389, 'as large as the screen allows');
+    for (const b of [await page.locator('#copy').boundingBox(), await page.locator('#print').boundingBox()])
+      assert.ok(b.x >= box.x + box.width - 1 && b.x + b.width <= 844.5 && b.height >= 44, JSON.stringify(b));
+    const modes = await page.$$eval('#Form1 input[type=text]', (es) => es.map((e) => e.inputMode));
+    assert.deepEqual(modes, Array(9).fill('decimal'));
+    await page.tap('#ci1');
+    assert.equal(await activeId(page), 'ci1');
+    // A hardware keyboard still types any text.
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('50 mm');
+    assert.equal(await value(page, 'ci1'), '50 mm');
+    await page.tap('#r2');
+    assert.equal(await page.isChecked('#r2'), true);
+  });
+});
+
+test('installable: Chromium finds nothing missing in the manifest, the icons and the worker', async () => {
+  await withPage({}, async (page, context) => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    // A test context is an incognito one, which Chromium never installs from;
+    // every other reason would be the site's.
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    assert.equal(manifest.lang, 'fr');
+    assert.equal(manifest.display, 'standalone');
+    for (const size of ['192x192', '512x512']) {
+      const icon = manifest.icons.find((i) => i.sizes === size);
+      const [w, h] = await page.evaluate(async (src) => {
+        const b = await createImageBitmap(await (await fetch(src)).blob());
+        return [b.width, b.height];
+      }, icon.src);
+      assert.equal(`${w}x${h}`, size);
+    }
+  });
+});
+
+test('offline after one visit, at a sub-path', async () => {
+  const { server: sub, url: subUrl } = await serveSite('/atelier/pli/');
+  let stopped = false;
+  try {
+    await withPage({ url: subUrl }, async (page, context) => {
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+      });
+      await new Promise((r) => sub.close(r));
+      stopped = true;
+      await context.setOffline(true);
+      await page.reload();
+      await ready(page);
+      assert.equal(await readout(page), '    0.71');
+      await type(page, 'ci1', '50');
+      await type(page, 'ci2', '30');
+      assert.equal(await readout(page), '   80.71');
+      assert.equal(await value(page, 'he'), '   52.00');
+    });
+  } finally {
+    if (!stopped) sub.close();
+  }
+});
+
+test('a new version replaces the old one: its files, and only its cache', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'ppp-site-'));
+  cpSync(siteDir, dir, { recursive: true });
+  const { server: s, url: u } = await serveSite('/', dir);
+  try {
+    await withPage({ url: u }, async (page) => {
+      const controlled = () => page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+        return caches.keys();
+      });
+      const [first] = await controlled();
+      // A new build: another page title and another version of the worker.
+      const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
+      writeFileSync(join(dir, 'sw.js'), sw.replace(/const VERSION = '([0-9a-f]+)'/, "const VERSION = 'new$1'"));
+      const html = readFileSync(join(dir, 'index.html'), 'utf8');
+      writeFileSync(join(dir, 'index.html'), html.replace('<title>Prise par pli</title>', '<title>Prise par pli (v2)</title>'));
+      await page.evaluate(async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        const changed = new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+        await reg.update();
+        await changed;
+      });
+      await page.waitForFunction(async (old) => {
+        const keys = await caches.keys();
+        return keys.length === 1 && keys[0] !== old;
+      }, first);
+      await page.reload();
+      await ready(page);
+      assert.equal(await page.title(), 'Prise par pli (v2)');
+      assert.equal(await readout(page), '    0.71');
+    });
+  } finally {
+    s.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,114 @@
+// The replay protocol (tools/replay.hpp) played on the page in Chromium with
+// real key and mouse events, as tests/ui/ppp-replay-ui plays it on the window:
+//
+//   edit FIELD TEXT      a mouse click into the field, Ctrl+A, then TEXT typed
+//                        in one editing action (Delete when TEXT is empty)
+//   focus FIELD          a mouse click into a field; Alt+F for the checked fibre
+//                        button (no key reaches the other one without checking it:
+//                        the form's focus request is used)
+//   click r1|r2          a mouse click on the button
+//   enter|tab|backtab|arrow   Enter, Tab, Shift+Tab, Down
+//   show                 read from the page: field texts, de's text, the focused
+//                        element, the checked button
+//   val, str             answered by the page's WebAssembly core
+//
+// An error box that opens is printed as "error [MESSAGE]" and closed with its
+// OK button.
+import { settle } from './harness.mjs';
+
+const FIELDS = ['ce1', 'ci1', 'ci2', 'ce2', 'ep', 'ray', 'ang', 'hi', 'he'];
+const KEYS = { enter: 'Enter', tab: 'Tab', backtab: 'Shift+Tab', arrow: 'ArrowDown' };
+
+export class BadCommand extends Error {}
+
+async function closeErrorBoxes(page, out) {
+  for (;;) {
+    const message = await page.evaluate(() => {
+      const d = document.getElementById('error');
+      return d.open ? document.getElementById('error-text').textContent : null;
+    });
+    if (message === null) return;
+    out.push(`error [${message}]\n`);
+    await page.click('#error-ok');
+    await settle(page);
+  }
+}
+
+async function show(page) {
+  const s = await page.evaluate((fields) => {
+    const texts = fields.map((f) => document.getElementById(f).value);
+    const a = document.activeElement;
+    const names = [...fields, 'r1', 'r2'];
+    return {
+      texts,
+      de: document.getElementById('de').textContent,
+      focus: a && names.includes(a.id) ? a.id : 'none',
+      fibre: document.getElementById('r1').checked ? 'r1' : 'r2',
+    };
+  }, FIELDS);
+  let text = '';
+  FIELDS.forEach((f, i) => { text += `${f} [${s.texts[i]}]\n`; });
+  return text + `de [${s.de}]\nfocus ${s.focus}\nfibre ${s.fibre}\n`;
+}
+
+const split = (s) => {
+  const i = s.indexOf(' ');
+  return i < 0 ? [s, ''] : [s.slice(0, i), s.slice(i + 1)];
+};
+
+async function line(page, text, out) {
+  if (text === '' || text.startsWith('#')) return;
+  const [cmd, arg] = split(text);
+  if (cmd === 'val') {
+    out.push(await page.evaluate((a) => window.ppp.Module.replayVal(a), arg));
+  } else if (cmd === 'str') {
+    const answer = await page.evaluate((a) => window.ppp.Module.replayStr(a), arg);
+    if (answer.startsWith('bad ')) throw new BadCommand(answer.slice(4));
+    out.push(answer);
+  } else if (cmd === 'edit') {
+    const [name, value] = split(arg);
+    if (!FIELDS.includes(name)) throw new BadCommand(`not a field: ${name}`);
+    await page.click('#' + name);
+    await settle(page);
+    await page.keyboard.press('Control+A');
+    if (value !== '') {
+      await page.keyboard.insertText(value);
+    } else if (await page.inputValue('#' + name) !== '') {
+      await page.keyboard.press('Delete');
+    } else {
+      // No key edits an empty field; the protocol still asks for one editing
+      // action, which the page receives as such.
+      await page.dispatchEvent('#' + name, 'input');
+    }
+  } else if (cmd === 'focus') {
+    if (FIELDS.includes(arg)) {
+      await page.click('#' + arg);
+    } else if (arg === 'r1' || arg === 'r2') {
+      if (await page.isChecked('#' + arg)) await page.keyboard.press('Alt+KeyF');
+      else await page.evaluate((n) => window.ppp.form.focus(n), arg);
+    } else {
+      throw new BadCommand(`not a field or a fibre button: ${arg}`);
+    }
+  } else if (cmd === 'click') {
+    if (arg !== 'r1' && arg !== 'r2') throw new BadCommand(`not a fibre button: ${arg}`);
+    await page.click('#' + arg);
+  } else if (cmd in KEYS) {
+    await page.keyboard.press(KEYS[cmd]);
+  } else if (cmd === 'show') {
+    out.push(await show(page));
+  } else {
+    throw new BadCommand(`unknown command: ${cmd}`);
+  }
+  await settle(page);
+  await closeErrorBoxes(page, out);
+}
+
+// Plays a whole script on a page showing the form as first shown; returns
+// what the replay tool would print.
+export async function play(page, script) {
+  const out = [];
+  const lines = script.split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  for (const l of lines) await line(page, l, out);
+  return out.join('');
+}

@@ -1,0 +1,307 @@
+// The calculator's page. It only maps, like the windows: the elements are
+// built from the form's description (places, sizes, fonts, words), every
+// user action goes to the form as the action the form expects, and every
+// text, check and focus the form writes comes back through the view below.
+// Nothing here computes.
+'use strict';
+
+(function () {
+  const byId = (id) => document.getElementById(id);
+  const formElement = () => byId('Form1');
+  let form = null;
+  let layout = null;
+  const controls = {};  // name -> the element that shows it (an input for fields and radios)
+
+  // -------------------------------------------------------------------------
+  // The view: what the form writes. (Where the form comes to say more about
+  // its values, a field not read as written or a result not up to date, that
+  // state is one more call here, mirrored onto the field or the read-out as
+  // a frame, a tooltip and an accessible description, like the texts below.)
+  const pendingErrors = [];
+  const view = {
+    text(name, text) {
+      const e = controls[name];
+      e.value = text;
+      e.setSelectionRange(0, 0);  // a written text shows from its start
+      sheetChanged();
+    },
+    readout(text, accessibleName) {
+      const de = controls.de;
+      de.textContent = text;
+      de.setAttribute('aria-label', accessibleName);
+      sheetChanged();
+    },
+    checked(name, checked) {
+      controls[name].checked = checked;
+      sheetChanged();
+    },
+    focus(name) {
+      const e = controls[name];
+      if (!e || document.activeElement === e) return;
+      if (byId('error').open) return;  // the box gives the focus back when it closes
+      e.focus({ preventScroll: true });
+      // Entering a field from the keyboard or by the program selects its whole text.
+      if (e.type === 'text') e.select();
+    },
+    error(message) {
+      pendingErrors.push(message);
+      if (!byId('error').open) showNextError();
+    },
+    post() {
+      setTimeout(() => form.runPosted(), 0);
+    },
+  };
+
+  // -------------------------------------------------------------------------
+  // The error box: modal, the form's message, one OK button; closing it gives
+  // the focus back to the form's active control.
+  let caret = null;  // the selection in the field that had the focus when the box opened
+  function showNextError() {
+    const dialog = byId('error');
+    const a = document.activeElement;
+    if (!dialog.open && a && a.type === 'text') caret = [a, a.selectionStart, a.selectionEnd];
+    byId('error-text').textContent = pendingErrors.shift();
+    dialog.showModal();
+    byId('error-ok').focus();
+  }
+  byId('error').addEventListener('close', () => {
+    if (pendingErrors.length) {
+      showNextError();
+      return;
+    }
+    const e = controls[form.active()];
+    if (!e) return;
+    e.focus({ preventScroll: true });
+    if (caret && caret[0] === e) e.setSelectionRange(caret[1], caret[2]);
+    caret = null;
+  });
+
+  // -------------------------------------------------------------------------
+  // The user's actions.
+  const isPlainKey = (ev) => !ev.ctrlKey && !ev.altKey && !ev.metaKey;
+
+  // Keys every control shares: Tab, Shift+Tab, and Alt+F to the neutral fibre.
+  function commonKey(ev) {
+    if (ev.key === 'Tab' && !ev.ctrlKey && !ev.altKey && !ev.metaKey) {
+      ev.preventDefault();
+      form.tab(!ev.shiftKey);
+      return true;
+    }
+    if (ev.altKey && !ev.ctrlKey && !ev.metaKey && ev.code === 'KeyF') {
+      ev.preventDefault();
+      form.focusFibre();
+      return true;
+    }
+    return false;
+  }
+
+  // The character a key types, as the form's OnKeyPress sees it (Enter is
+  // carriage return); 0 for keys that type nothing.
+  function characterOf(ev) {
+    if (!isPlainKey(ev) || ev.isComposing) return 0;
+    if (ev.key === 'Enter') return 13;
+    return ev.key.length === 1 ? ev.key.charCodeAt(0) : 0;
+  }
+
+  function onFieldKey(ev) {
+    if (commonKey(ev)) return;
+    const name = ev.currentTarget.id;
+    const key = characterOf(ev);
+    if (!key) return;
+    const out = form.keyPress(name, key);
+    if (out === key) return;
+    ev.preventDefault();
+    // The handler typed another character: one editing action, as typed.
+    if (out !== 0) document.execCommand('insertText', false, String.fromCharCode(out));
+  }
+
+  function onFibreKey(ev) {
+    if (commonKey(ev)) return;
+    const name = ev.currentTarget.id;
+    if (isPlainKey(ev) && ['ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'].includes(ev.key)) {
+      ev.preventDefault();
+      form.arrow(ev.key === 'ArrowDown' || ev.key === 'ArrowRight');
+      return;
+    }
+    const key = characterOf(ev);
+    if (!key) return;
+    const out = form.keyPress(name, key);
+    if (out === 0) {
+      ev.preventDefault();  // swallowed (Enter)
+    } else if (out === 0x66 || out === 0x46) {
+      ev.preventDefault();  // the group's accelerator works without Alt on a button
+      form.focusFibre();
+    }
+  }
+
+  // -------------------------------------------------------------------------
+  // Binding the page to the form. The page holds the form as first shown,
+  // written at build time from the form's description (prerender.mjs); here
+  // each element is bound to the live form, and shows what the form holds.
+  function bind() {
+    layout = JSON.parse(form.layout());
+    for (const c of layout.controls) {
+      if (c.kind === 'edit') {
+        const e = byId(c.name);
+        controls[c.name] = e;
+        if (e.value !== c.text) e.value = c.text;
+        e.addEventListener('keydown', onFieldKey);
+        e.addEventListener('input', () => form.edit(c.name, e.value));
+        e.addEventListener('pointerenter', () => {
+          e.title = form.fieldToolTip(c.name, e.scrollWidth > e.clientWidth);
+        });
+      } else if (c.kind === 'radio') {
+        const e = byId(c.name);
+        controls[c.name] = e;
+        e.checked = c.checked;
+        e.addEventListener('keydown', onFibreKey);
+        // The form decides what is checked: a click goes to it, and it checks
+        // the buttons back through the view (the same states the browser set).
+        e.addEventListener('click', () => form.click(c.name));
+      } else if (c.name === 'de') {
+        const e = byId('de');
+        controls.de = e;
+        if (e.textContent !== c.caption) e.textContent = c.caption;
+        e.setAttribute('aria-label', c.accessibleName);
+      }
+    }
+    const panel = byId('Panel1');
+    panel.addEventListener('pointerenter', () => { panel.title = form.readoutToolTip(); });
+    // Focus reported by the browser (a click, the error box closing).
+    for (const name of Object.keys(controls))
+      if (name !== 'de') controls[name].addEventListener('focus', () => form.focused(name));
+    // A click on the drawing or the read-out leaves the focus where it is, as
+    // in the window, whose picture and labels take no focus.
+    formElement().addEventListener('mousedown', (ev) => {
+      if (!ev.target.closest('input, label')) ev.preventDefault();
+    });
+    byId('copy').addEventListener('click', copySheet);
+    byId('print').addEventListener('click', printSheet);
+    formElement().inert = false;
+    byId('commands').inert = false;
+    if (controls[layout.active]) view.focus(layout.active);
+  }
+  window.addEventListener('resize', () => window.pppFit());
+
+  // -------------------------------------------------------------------------
+  // The bend sheet: copied as text and HTML, printed through the print style.
+  let sheetDirty = true;
+  function sheetChanged() { sheetDirty = true; }
+
+  async function copySheet() {
+    const text = form.sheetText();
+    const html = form.sheetHtml();
+    try {
+      await navigator.clipboard.write([new ClipboardItem({
+        'text/plain': new Blob([text], { type: 'text/plain' }),
+        'text/html': new Blob([html], { type: 'text/html' }),
+      })]);
+    } catch (_) {
+      // Without the asynchronous clipboard: the copy command, filled here.
+      const fill = (ev) => {
+        ev.clipboardData.setData('text/plain', text);
+        ev.clipboardData.setData('text/html', html);
+        ev.preventDefault();
+      };
+      document.addEventListener('copy', fill, { once: true });
+      document.execCommand('copy');
+      document.removeEventListener('copy', fill);
+    }
+  }
+
+  const frenchDate = (d) => new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(d);
+
+  // The printed page: title and date, the drawing in paper ink with the values
+  // on their dimension lines, the developed length with the neutral fibre, the
+  // list of the values, the footer.
+  function renderSheet() {
+    if (!sheetDirty) return;
+    sheetDirty = false;
+    const sheet = JSON.parse(form.sheet());
+    const lines = sheet.lines;
+    const fibre = lines[lines.length - 2];
+    const developed = lines[lines.length - 1];
+    const page = byId('sheet');
+    page.textContent = '';
+    const el = (tag, cls, text) => {
+      const e = document.createElement(tag);
+      if (cls) e.className = cls;
+      if (text !== undefined) e.textContent = text;
+      return e;
+    };
+    const head = el('div', 'head');
+    head.append(el('h1', '', sheet.title), el('div', 'date', Module.sheetDatePrefix() + frenchDate(new Date())));
+    const drawing = el('div', 'drawing');
+    drawing.innerHTML = Module.pictureSvg(true);
+    // The values where the window has its fields (the fields in tab order are
+    // the sheet's first lines).
+    const svg = drawing.firstChild;
+    const ns = 'http://www.w3.org/2000/svg';
+    const fields = layout.tabSequence.filter((n) => controls[n] && controls[n].type === 'text');
+    fields.forEach((name, i) => {
+      const b = layout.controls.find((c) => c.name === name).bounds;
+      const box = document.createElementNS(ns, 'rect');
+      box.setAttribute('x', b[0] + 0.5);
+      box.setAttribute('y', b[1] + 2.5);
+      box.setAttribute('width', b[2] - 1);
+      box.setAttribute('height', b[3] - 5);
+      box.setAttribute('rx', 3);
+      box.setAttribute('fill', '#fff');
+      box.setAttribute('stroke', '#0046a0');
+      box.setAttribute('stroke-width', 0.8);
+      const text = document.createElementNS(ns, 'text');
+      text.setAttribute('x', b[0] + b[2] / 2);
+      text.setAttribute('y', b[1] + b[3] / 2);
+      text.setAttribute('text-anchor', 'middle');
+      text.setAttribute('dominant-baseline', 'central');
+      text.setAttribute('font-size', 13);
+      text.setAttribute('font-weight', 'bold');
+      text.setAttribute('font-family', 'Liberation Sans, DejaVu Sans, sans-serif');
+      text.textContent = lines[i][1];
+      svg.append(box, text);
+    });
+    const result = el('div', 'result');
+    const words = el('div', 'words');
+    words.append(el('div', 'label', developed[0]), el('div', 'fibre', fibre[0] + ' à ' + fibre[1]));
+    result.append(words, el('div', 'value', developed[1]));
+    const table = el('table');
+    for (const [label, value] of lines) {
+      const tr = el('tr');
+      tr.append(el('td', '', label), el('td', '', value));
+      table.appendChild(tr);
+    }
+    page.append(head, drawing, result, table, el('div', 'foot', Module.sheetFooter()));
+  }
+
+  function printSheet() {
+    renderSheet();
+    window.print();
+  }
+  window.addEventListener('beforeprint', renderSheet);
+
+  document.addEventListener('keydown', (ev) => {
+    if (!form || byId('error').open) return;
+    if (ev.ctrlKey && !ev.altKey && !ev.metaKey && ev.shiftKey && ev.code === 'KeyC') {
+      ev.preventDefault();
+      copySheet();
+    } else if (ev.ctrlKey && !ev.altKey && !ev.metaKey && !ev.shiftKey && ev.code === 'KeyP') {
+      ev.preventDefault();
+      printSheet();
+    }
+  });
+
+  // -------------------------------------------------------------------------
+  // Start: the module, the form, the page; then the service worker that keeps
+  // every file for the next visit without network.
+  let Module = null;
+  createPpp().then((m) => {
+    Module = m;
+    form = new Module.Form(view);
+    bind();
+    performance.mark('ppp-interactive');  // the form answers the keyboard (make bench)
+    window.ppp = { form, Module, renderSheet };  // for the tests and the curious
+    document.documentElement.dataset.ready = 'true';
+  });
+  if ('serviceWorker' in navigator && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+})();

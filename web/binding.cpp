@@ -1,0 +1,305 @@
+// The binding between the page and the form (embind). The page only maps: it
+// builds its elements from the control layer's description (`layout`), hands
+// every user action to the form here, and mirrors what the form writes back
+// through the view object it passes in. Nothing here computes but the form.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "Ppp.hpp"
+#include "picture.hpp"
+#include "replay.hpp"
+#include "sheet.hpp"
+#include "svg.hpp"
+
+namespace {
+
+using emscripten::val;
+
+void appendJson(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+void appendJson(std::string& out, std::u16string_view text) { appendJson(out, std::string_view(vcl::toUtf8(text))); }
+
+void appendColour(std::string& out, std::uint32_t rgb) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\"#%06x\"", static_cast<unsigned>(rgb & 0xffffff));
+    out += buf;
+}
+
+const char* kindOf(const vcl::Control& c) {
+    if (dynamic_cast<const vcl::Edit*>(&c)) return "edit";
+    if (dynamic_cast<const vcl::RadioButton*>(&c)) return "radio";
+    if (dynamic_cast<const vcl::Label*>(&c)) return "label";
+    if (dynamic_cast<const vcl::Form*>(&c)) return "form";
+    return "container";
+}
+
+class WebForm {
+public:
+    explicit WebForm(val view)
+        : view_(std::move(view)), form_([this](const std::string& message) { view_.call<void>("error", message); }) {
+        bind();
+    }
+    ~WebForm() { form_.detachView(); }
+    WebForm(const WebForm&) = delete;
+    WebForm& operator=(const WebForm&) = delete;
+
+    // The form as its description gives it, as JSON: every control with its
+    // kind, parent, place, font, text or caption, check, tab order and the
+    // words a screen reader says; the active control.
+    std::string layout() {
+        std::string out = "{\"controls\":[";
+        bool first = true;
+        auto control = [&](const vcl::Control& c) {
+            if (!first) out += ',';
+            first = false;
+            const vcl::Bounds& b = c.bounds();
+            const vcl::Font& f = c.font();
+            out += "{\"name\":";
+            appendJson(out, std::string_view(c.name()));
+            out += ",\"kind\":\"";
+            out += kindOf(c);
+            out += "\",\"parent\":";
+            appendJson(out, std::string_view(c.parent() ? c.parent()->name() : std::string()));
+            out += ",\"tabOrder\":" + std::to_string(c.tabOrder());
+            out += ",\"bounds\":[" + std::to_string(b.left) + ',' + std::to_string(b.top) + ',' +
+                   std::to_string(b.width) + ',' + std::to_string(b.height) + ']';
+            out += ",\"font\":{\"name\":";
+            appendJson(out, f.name);
+            out += ",\"height\":" + std::to_string(f.height) + ",\"bold\":" + (f.bold ? "true" : "false") +
+                   ",\"colour\":";
+            appendColour(out, f.colour);
+            out += '}';
+            if (auto* e = dynamic_cast<const vcl::Edit*>(&c)) {
+                const FieldWords& words = fieldWords(static_cast<ppp::Field>(fieldIndex(e)));
+                out += ",\"text\":";
+                appendJson(out, e->text());
+                out += ",\"accessibleName\":";
+                appendJson(out, words.name);
+                out += ",\"description\":";
+                appendJson(out, words.description);
+            } else if (auto* r = dynamic_cast<const vcl::RadioButton*>(&c)) {
+                out += ",\"caption\":";
+                appendJson(out, r->caption());
+                out += std::string(",\"checked\":") + (r->checked() ? "true" : "false");
+            } else if (auto* l = dynamic_cast<const vcl::Label*>(&c)) {
+                out += ",\"caption\":";
+                appendJson(out, l->caption());
+                if (l == &form_.de) {
+                    out += ",\"accessibleName\":";
+                    appendJson(out, ppp::readoutName(l->caption()));
+                    out += ",\"description\":";
+                    appendJson(out, ppp::readoutDescription());
+                }
+            } else if (auto* k = dynamic_cast<const vcl::Container*>(&c)) {
+                out += ",\"caption\":";
+                appendJson(out, k->caption());
+            }
+            out += '}';
+        };
+        control(form_);
+        for (vcl::Control* c : {static_cast<vcl::Control*>(&form_.Panel1), static_cast<vcl::Control*>(&form_.Label1),
+                                static_cast<vcl::Control*>(&form_.de)})
+            control(*c);
+        for (vcl::Edit* e : form_.fields()) control(*e);
+        for (vcl::Control* c : {static_cast<vcl::Control*>(&form_.GroupBox1), static_cast<vcl::Control*>(&form_.r1),
+                                static_cast<vcl::Control*>(&form_.r2)})
+            control(*c);
+        out += "],\"tabSequence\":[";
+        first = true;
+        for (vcl::Control* c : form_.tabSequence()) {
+            if (!first) out += ',';
+            first = false;
+            appendJson(out, std::string_view(c->name()));
+        }
+        out += "],\"active\":";
+        appendJson(out, std::string_view(activeName()));
+        out += '}';
+        return out;
+    }
+
+    // The user's actions.
+    void edit(const std::string& name, const std::string& text) {
+        vcl::Edit* e = editNamed(name);
+        if (!e) return;
+        form_.dispatch([&] { e->userEdit(vcl::fromUtf8(text)); });
+    }
+    void focused(const std::string& name) {
+        if (vcl::Control* c = form_.findControl(name)) form_.focusChanged(c);
+    }
+    // A character typed in a control; returns the character the control
+    // should process (0: none).
+    int keyPress(const std::string& name, int key) {
+        vcl::Control* c = form_.findControl(name);
+        if (!c) return key;
+        return c->keyPress(static_cast<char16_t>(key));
+    }
+    void click(const std::string& name) {
+        if (auto* r = dynamic_cast<vcl::RadioButton*>(form_.findControl(name))) form_.dispatch([&] { r->userClick(); });
+    }
+    void tab(bool forward) {
+        form_.dispatch([&] { form_.selectNext(forward); });
+    }
+    void arrow(bool forward) {
+        form_.dispatch([&] { form_.arrowKey(forward); });
+    }
+    // Alt+F: the focus to the checked fibre button, without a click.
+    void focusFibre() {
+        form_.dispatch([&] { form_.focus(&form_.checkedFibre()); });
+    }
+    // A focus request of the program (no user action reaches an unchecked
+    // fibre button but a click, which checks it).
+    void focus(const std::string& name) {
+        if (vcl::Control* c = form_.findControl(name)) form_.dispatch([&] { form_.focus(c); });
+    }
+    // Runs the posted messages, once the event that posted them is over.
+    void runPosted() {
+        while (!posted_.empty()) {
+            auto message = std::move(posted_.front());
+            posted_.pop_front();
+            form_.dispatch(message);
+        }
+    }
+
+    std::string active() const { return activeName(); }
+
+    // Words.
+    std::string fieldToolTip(const std::string& name, bool textWiderThanField) {
+        vcl::Edit* e = editNamed(name);
+        if (!e) return {};
+        return vcl::toUtf8(
+            ppp::fieldToolTip(static_cast<ppp::Field>(fieldIndex(e)), e->text(), textWiderThanField));
+    }
+    std::string readoutToolTip() const { return vcl::toUtf8(ppp::readoutToolTip(form_)); }
+    std::string sheetText() const { return vcl::toUtf8(ppp::sheetText(ppp::bendSheet(form_))); }
+    std::string sheetHtml() const { return ppp::sheetHtml(ppp::bendSheet(form_)); }
+    // The sheet as JSON: {"title": ..., "lines": [[label, value], ...]}.
+    std::string sheet() const {
+        const ppp::BendSheet s = ppp::bendSheet(form_);
+        std::string out = "{\"title\":";
+        appendJson(out, s.title);
+        out += ",\"lines\":[";
+        for (std::size_t i = 0; i < s.lines.size(); ++i) {
+            if (i) out += ',';
+            out += '[';
+            appendJson(out, s.lines[i].label);
+            out += ',';
+            appendJson(out, s.lines[i].value);
+            out += ']';
+        }
+        out += "]}";
+        return out;
+    }
+
+private:
+    using FieldWords = ppp::FieldWords;
+
+    std::size_t fieldIndex(const vcl::Edit* e) const {
+        for (std::size_t i = 0; i < form_.fields().size(); ++i)
+            if (form_.fields()[i] == e) return i;
+        return 0;
+    }
+    vcl::Edit* editNamed(const std::string& name) {
+        return dynamic_cast<vcl::Edit*>(form_.findControl(name));
+    }
+    std::string activeName() const {
+        const vcl::Control* a = form_.ActiveControl();
+        return a ? a->name() : std::string();
+    }
+
+    void bind() {
+        for (vcl::Edit* e : form_.fields())
+            e->onTextApplied = [this, e](const std::u16string& text) {
+                view_.call<void>("text", e->name(), vcl::toUtf8(text));
+            };
+        form_.de.onCaptionApplied = [this](const std::u16string& text) {
+            view_.call<void>("readout", vcl::toUtf8(text), vcl::toUtf8(ppp::readoutName(text)));
+        };
+        for (vcl::RadioButton* r : {&form_.r1, &form_.r2})
+            r->onCheckedApplied = [this, r](bool checked) { view_.call<void>("checked", r->name(), checked); };
+        form_.onFocusRequested = [this](vcl::Control* c) { view_.call<void>("focus", c ? c->name() : std::string()); };
+        form_.onPost = [this](std::function<void()> message) {
+            posted_.push_back(std::move(message));
+            if (posted_.size() == 1) view_.call<void>("post");
+        };
+    }
+
+    val view_;
+    TForm1 form_;
+    std::deque<std::function<void()>> posted_;
+};
+
+std::string pictureSvg(bool paper) {
+    return paper ? ppp::picture::svg(ppp::picture::kPaperInk, ppp::picture::kSheetCrop)
+                 : ppp::picture::svg(ppp::picture::kScreenInk);
+}
+
+// The core's answers to the replay protocol's "val" and "str" lines, for the
+// page's scenario driver.
+std::string replayVal(const std::string& text) { return ppp::replay::valAnswer(text); }
+std::string replayStr(const std::string& bits) {
+    try {
+        return ppp::replay::strAnswer(bits);
+    } catch (const ppp::replay::BadCommand& bad) {
+        return "bad " + bad.what;
+    }
+}
+
+std::string copySheetCommand() { return vcl::toUtf8(ppp::copySheetCommand()); }
+std::string printSheetCommand() { return vcl::toUtf8(ppp::printSheetCommand()); }
+std::string sheetDatePrefix() { return vcl::toUtf8(ppp::sheetDatePrefix()); }
+std::string sheetFooter() { return vcl::toUtf8(ppp::sheetFooter()); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(ppp) {
+    emscripten::class_<WebForm>("Form")
+        .constructor<val>()
+        .function("layout", &WebForm::layout)
+        .function("edit", &WebForm::edit)
+        .function("focused", &WebForm::focused)
+        .function("keyPress", &WebForm::keyPress)
+        .function("click", &WebForm::click)
+        .function("tab", &WebForm::tab)
+        .function("arrow", &WebForm::arrow)
+        .function("focusFibre", &WebForm::focusFibre)
+        .function("focus", &WebForm::focus)
+        .function("runPosted", &WebForm::runPosted)
+        .function("active", &WebForm::active)
+        .function("fieldToolTip", &WebForm::fieldToolTip)
+        .function("readoutToolTip", &WebForm::readoutToolTip)
+        .function("sheetText", &WebForm::sheetText)
+        .function("sheetHtml", &WebForm::sheetHtml)
+        .function("sheet", &WebForm::sheet);
+    emscripten::function("pictureSvg", &pictureSvg);
+    emscripten::function("copySheetCommand", &copySheetCommand);
+    emscripten::function("printSheetCommand", &printSheetCommand);
+    emscripten::function("sheetDatePrefix", &sheetDatePrefix);
+    emscripten::function("sheetFooter", &sheetFooter);
+    emscripten::function("replayVal", &replayVal);
+    emscripten::function("replayStr", &replayStr);
+}

@@ -1,0 +1,102 @@
+// Writes the form into the page at build time, from the form itself: the
+// WebAssembly module (run here by Node) gives the controls' places, sizes,
+// fonts, texts and words, the picture as SVG and the commands' words; this
+// script only turns them into HTML. The page so shows the form as first shown
+// as soon as it is parsed; app.js then binds these elements to a live form.
+//   node --no-experimental-fetch web/prerender.mjs SITE_DIR
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+
+const site = resolve(process.argv[2]);
+const createPpp = createRequire(import.meta.url)(join(site, 'ppp.js'));
+const Module = await createPpp();
+const noView = { text() {}, readout() {}, checked() {}, focus() {}, error() {}, post() {} };
+const form = new Module.Form(noView);
+const layout = JSON.parse(form.layout());
+const sheetTitle = JSON.parse(form.sheet()).title;
+form.delete();
+
+const escape = (s) => String(s).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+const attrs = (a) => Object.entries(a).filter(([, v]) => v !== undefined && v !== false)
+  .map(([k, v]) => (v === true ? ` ${k}` : ` ${k}="${escape(v)}"`)).join('');
+
+// Fonts of the form description. "System" was a bold bitmap sans serif: a
+// bold scalable sans stands in for it, as in the window; Times New Roman is
+// served by its metric-compatible Liberation Serif.
+function fontStyle(font) {
+  const times = font.name === 'Times New Roman';
+  const family = times ? '"Liberation Serif", "Times New Roman", Times, serif'
+                       : '"Liberation Sans", "DejaVu Sans", Arial, Helvetica, sans-serif';
+  return `font-family:${family};font-weight:${times ? 'normal' : 'bold'};font-size:${font.height}px;color:${font.colour}`;
+}
+const place = (b, withWidth = true) =>
+  `left:${b[0]}px;top:${b[1]}px;${withWidth ? `width:${b[2]}px;` : ''}height:${b[3]}px`;
+
+// A caption with its accelerator ("&Fibre neutre"): the letter underlined.
+function caption(text) {
+  let out = '';
+  for (let i = 0; i < text.length; ++i) {
+    if (text[i] === '&' && i + 1 < text.length) {
+      ++i;
+      if (text[i] !== '&') {
+        out += `<u>${escape(text[i])}</u>`;
+        continue;
+      }
+    }
+    out += escape(text[i]);
+  }
+  return out;
+}
+const plain = (text) => text.replace(/&(.)/g, '$1');
+
+const root = layout.controls.find((c) => c.kind === 'form');
+const sameFont = (f) => f.name === root.font.name && f.height === root.font.height && f.colour === root.font.colour;
+
+function control(c) {
+  const style = place(c.bounds, c.kind !== 'label') + (sameFont(c.font) ? '' : ';' + fontStyle(c.font));
+  const children = () => layout.controls.filter((k) => k.parent === c.name).map(control).join('');
+  switch (c.kind) {
+    case 'edit':
+      return `<input${attrs({
+        type: 'text', id: c.name, class: 'ctl', style, value: c.text, inputmode: 'decimal', autocomplete: 'off',
+        spellcheck: 'false', autocapitalize: 'off', autocorrect: 'off', 'aria-label': c.accessibleName,
+        'aria-description': c.description,
+      })}>`;
+    case 'radio':
+      return `<label${attrs({ class: 'ctl', style })}><input${attrs({
+        type: 'radio', name: 'fibre', id: c.name, checked: c.checked })}>${escape(c.caption)}</label>`;
+    case 'label':
+      return c.name === 'de'
+        ? `<output${attrs({ id: 'de', class: 'ctl', style, 'aria-label': c.accessibleName,
+            'aria-description': c.description })}>${escape(c.caption)}</output>`
+        : `<span${attrs({ class: 'ctl', style, 'aria-hidden': 'true' })}>${escape(c.caption)}</span>`;
+    default:
+      if (layout.controls.some((k) => k.parent === c.name && k.kind === 'radio'))
+        return `<fieldset${attrs({ id: c.name, class: 'ctl', style, role: 'radiogroup', 'aria-label': plain(c.caption) })}>`
+          + `<legend>${caption(c.caption)}</legend>${children()}</fieldset>`;
+      return `<div${attrs({ id: c.name, class: 'ctl panel', style })}>${children()}</div>`;
+  }
+}
+
+const formHtml = `<div${attrs({
+  id: 'Form1', inert: true, style: `width:${root.bounds[2]}px;height:${root.bounds[3]}px;${fontStyle(root.font)}`,
+  'data-width': root.bounds[2], 'data-height': root.bounds[3] })}>`
+  + `<div id="Image1">${Module.pictureSvg(false)}</div>`
+  + layout.controls.filter((c) => c.parent === root.name).map(control).join('')
+  + '</div>';
+const commandsHtml = `<div id="commands" role="toolbar" aria-orientation="vertical" aria-label="${escape(sheetTitle)}" inert>`
+  + `<button type="button" id="copy" aria-keyshortcuts="Control+Shift+C">${escape(Module.copySheetCommand())}</button>`
+  + `<button type="button" id="print" aria-keyshortcuts="Control+P">${escape(Module.printSheetCommand())}</button>`
+  + '</div>';
+
+const page = join(site, 'index.html');
+let html = readFileSync(page, 'utf8');
+// The style sheet in the page itself: nothing holds the first frame back.
+const css = readFileSync(join(site, 'ppp.css'), 'utf8');
+const link = '<link rel="stylesheet" href="ppp.css">';
+if (!html.includes(link)) throw new Error('index.html has no style sheet link');
+html = html.replace(link, () => `<style>\n${css}</style>`);
+rmSync(join(site, 'ppp.css'));
+if (!html.includes('<!-- form -->') || !html.includes('<!-- commands -->')) throw new Error('index.html has no place for the form');
+writeFileSync(page, html.replace('<!-- form -->', formHtml).replace('<!-- commands -->', commandsHtml));

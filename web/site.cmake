@@ -1,0 +1,38 @@
+# Assembles the static site (cmake -P): copies the page's files and the
+# WebAssembly module, renders the icons, and writes the service worker with
+# the list of files and a version computed from their contents.
+file(REMOVE_RECURSE ${SITE_DIR})
+file(MAKE_DIRECTORY ${SITE_DIR})
+foreach(f index.html ppp.css app.js manifest.webmanifest)
+  file(COPY ${SOURCE_DIR}/${f} DESTINATION ${SITE_DIR})
+endforeach()
+file(COPY ${WASM_DIR}/ppp.js ${WASM_DIR}/ppp.wasm DESTINATION ${SITE_DIR})
+file(COPY_FILE ${DATA_DIR}/fr.ravelon.prise_par_pli.svg ${SITE_DIR}/icon.svg)
+# The form as first shown, written into the page by the form itself.
+execute_process(COMMAND ${NODE} ${SOURCE_DIR}/prerender.mjs ${SITE_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the form could not be written into the page")
+endif()
+foreach(size 192 512)
+  execute_process(COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${SITE_DIR}/icon-${size}.png
+                          ${DATA_DIR}/fr.ravelon.prise_par_pli.svg
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "rsvg-convert could not render the ${size} px icon")
+  endif()
+endforeach()
+
+set(files ./ index.html app.js ppp.js ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
+set(digests "")
+set(list "")
+foreach(f IN LISTS files)
+  if(NOT f STREQUAL "./")
+    file(SHA256 ${SITE_DIR}/${f} h)
+    string(APPEND digests "${f}:${h}\n")
+  endif()
+  string(APPEND list "  \"${f}\",\n")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 VERSION)
+set(FILES "${list}")
+configure_file(${SOURCE_DIR}/sw.js.in ${SITE_DIR}/sw.js @ONLY)
