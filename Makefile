@@ -4,7 +4,7 @@ PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps configure build test run bench asan soft soft-proof screenshot clean fuzz package windows windows-package \
-        windows-screenshot windows-installer-pages web web-test web-serve web-screenshot
+        windows-screenshot windows-installer-pages web web-test web-serve web-screenshot arm64 package-arm64
 
 all: build
 
@@ -105,6 +105,32 @@ web-serve: web
 web-screenshot: web $(WEB_NPM)/node_modules/.package-lock.json
 	node tests/web/screenshot.mjs build-web/site docs/web.png docs/web-phone.png
 
+# Linux arm64 (Debian, Raspberry Pi OS 64-bit): cross-built with Debian's
+# aarch64 g++ against the arm64 libraries (multiarch) into build-arm64/, every
+# test run under qemu-aarch64-static.
+arm64:
+	PPP_ARM64_TOOLS=1 ./scripts/deps.sh
+	@if [ ! -f build-arm64/CMakeCache.txt ]; then cmake --preset arm64; fi
+	cmake --build build-arm64 -j $(JOBS)
+	ctest --preset arm64 -j $(JOBS)
+
+# The Debian package build-package-arm64/prise-par-pli_<version>_arm64.deb: the
+# same checks as the amd64 one, its programs run under qemu, and apt on this
+# machine (Debian 12, arm64 enabled) resolves its dependencies from the arm64
+# archive.
+package-arm64:
+	PPP_ARM64_TOOLS=1 ./scripts/deps.sh
+	cmake --preset package-arm64
+	cmake --build build-package-arm64 -j $(JOBS)
+	rm -f build-package-arm64/prise-par-pli_*.deb
+	cd build-package-arm64 && cpack -G DEB
+	PPP_EMULATOR=qemu-aarch64-static sh tests/package/check-package.sh build-package-arm64 \
+	  build-package-arm64/prise-par-pli_*_arm64.deb
+	lintian --fail-on error --info build-package-arm64/prise-par-pli_*_arm64.deb
+	apt-get install --simulate --no-install-recommends ./build-package-arm64/prise-par-pli_*_arm64.deb \
+	  > build-package-arm64/apt-simulate.log
+	@grep -E '^Inst prise-par-pli:arm64 ' build-package-arm64/apt-simulate.log
+
 # libFuzzer targets (clang): each runs FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -125,4 +151,5 @@ package: deps
 	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-soft build-web
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-soft build-web build-arm64 \
+	  build-package-arm64

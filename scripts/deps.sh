@@ -50,6 +50,27 @@ fi
 if [ "${PPP_SCREENSHOT_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xdotool imagemagick)
 fi
+# The arm64 build (make arm64, make package-arm64): Debian's cross compiler, qemu
+# to run what it builds, and the arm64 libraries through multiarch.
+#   Only libraries come in as :arm64, and only packages marked Multi-Arch: same,
+#   which sit beside their amd64 twins (headers shared, libraries under
+#   /usr/lib/aarch64-linux-gnu). Such a pair must be of one version, so apt
+#   brings the amd64 side up to the archive's version when it is older (libc6,
+#   systemd's libraries...): an upgrade, nothing removed. Tools are the host's:
+#   qt6-base-dev-tools, pkg-config, googletest and libcli11-dev (Multi-Arch:
+#   foreign or all) serve both, and their :arm64 packages would replace the
+#   amd64 ones (qt6-base-dev-tools:arm64 removes moc for the amd64 build), so
+#   they are never asked for as :arm64. GoogleTest is compiled from Debian's
+#   source (googletest) by the build itself, so neither libgtest-dev:arm64 nor
+#   libbenchmark-dev:arm64 is needed (no benchmarks in the arm64 build).
+if [ "${PPP_ARM64_TOOLS:-0}" = 1 ]; then
+  packages+=(g++-aarch64-linux-gnu qemu-user-static googletest libcli11-dev lintian
+             qt6-base-dev:arm64 libgl-dev:arm64 libcsv-dev:arm64 libqt6svg6:arm64)
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    echo "Adding the arm64 architecture to dpkg (multiarch)"
+    if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
+  fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

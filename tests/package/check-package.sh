@@ -3,6 +3,8 @@
 # folder), unpacks it with dpkg-deb -x and checks what a user gets: the
 # declared dependencies, the files, and that the programs there run.
 #   check-package.sh BUILD_DIR [DEB]   (DEB: check that package instead)
+# The programs of a package for another architecture (arm64) run through the
+# emulator in PPP_EMULATOR (qemu-aarch64-static).
 set -eu
 build=$1
 scratch=$(mktemp -d)
@@ -14,9 +16,19 @@ if [ $# -ge 2 ]; then
 else
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
-  deb=$(ls "$scratch"/out/prise-par-pli_*_amd64.deb) || fail "no prise-par-pli_<version>_amd64.deb"
+  deb=$(ls "$scratch"/out/prise-par-pli_*_*.deb) || fail "no prise-par-pli_<version>_<architecture>.deb"
 fi
 echo "checking $(basename "$deb")"
+emulator=${PPP_EMULATOR:-}
+
+# The label says which machines may install it: it must be the programs' own.
+arch=$(dpkg-deb -f "$deb" Architecture)
+case $(basename "$deb") in *_"$arch".deb) ;; *) fail "file name and Architecture ($arch) differ" ;; esac
+case $arch in
+  amd64) machine='x86-64' ;;
+  arm64) machine='ARM aarch64' ;;
+  *) fail "unexpected Architecture: $arch" ;;
+esac
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6widgets6 libqt6svg6 qt6-translations-l10n fonts-liberation2 libcsv3; do
@@ -38,22 +50,28 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   gzip -t "$page" || fail "$page is not gzip"
   gzip -dc "$page" | grep -q '^\.SH NOM' || fail "$page: not a French manual page"
 done
+for prog in prise-par-pli prise-par-pli-lot; do
+  case $(file -b "$root/usr/bin/$prog") in
+    *"$machine"*) ;;
+    *) fail "/usr/bin/$prog is not an $arch program: $(file -b "$root/usr/bin/$prog")" ;;
+  esac
+done
 grep -q '^Exec=prise-par-pli' "$root/usr/share/applications/fr.ravelon.prise_par_pli.desktop" ||
   fail "the desktop entry does not start prise-par-pli"
 
 # The window from the package: offscreen, it reports its first frame and ends.
-out=$(QT_QPA_PLATFORM=offscreen PPP_FIRST_FRAME=1 timeout 30 "$root/usr/bin/prise-par-pli") ||
+out=$(QT_QPA_PLATFORM=offscreen PPP_FIRST_FRAME=1 timeout 60 $emulator "$root/usr/bin/prise-par-pli") ||
   fail "prise-par-pli from the package did not start and end cleanly"
 case $out in *first-frame*) ;; *) fail "prise-par-pli showed no frame: $out" ;; esac
 
 # The batch tool from the package: its version, and a two-row list.
 lot=$root/usr/bin/prise-par-pli-lot
 version=$(dpkg-deb -f "$deb" Version)
-out=$("$lot" --version) || fail "prise-par-pli-lot --version failed"
+out=$($emulator "$lot" --version) || fail "prise-par-pli-lot --version failed"
 [ "$out" = "prise-par-pli-lot $version" ] || fail "prise-par-pli-lot --version says: $out"
 printf 'Réf;ep;ray;ang;ci1;ci2\nA;2;2;90;50;30\nB;2;2;90;50 mm;30\n' >"$scratch/in.csv"
 status=0
-"$lot" "$scratch/in.csv" -o "$scratch/out.csv" 2>"$scratch/lot.err" || status=$?
+$emulator "$lot" "$scratch/in.csv" -o "$scratch/out.csv" 2>"$scratch/lot.err" || status=$?
 [ $status -eq 1 ] || fail "prise-par-pli-lot: exit status $status, expected 1: $(cat "$scratch/lot.err")"
 expected='Réf;ep;ray;ang;ce1;ci1;ce2;ci2;hi;he;fibre;de;erreur
 A;2;2;90;52,00;50;32,00;30;50,00;52,00;1/2;80,71;
