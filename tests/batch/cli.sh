@@ -51,6 +51,8 @@ grep -Eq '^prise-par-pli-lot [0-9]+\.[0-9]+\.[0-9]+$' out.txt || problem "--vers
 expect 2 "^prise-par-pli-lot : option ou argument inattendu : --inconnue ; voir --help$" -- --inconnue
 expect 2 "^prise-par-pli-lot : option ou argument inattendu : deux.csv ; voir --help$" -- in.csv deux.csv
 expect 2 "^prise-par-pli-lot : l'option -o \\(--sortie\\) attend un nom de fichier ; voir --help$" -- in.csv -o
+expect 2 "^prise-par-pli-lot : l'option -o \\(--sortie\\) est donnée plusieurs fois ; voir --help$" -- in.csv -o a -o b
+expect 2 "^prise-par-pli-lot : ligne de commande incorrecte : --version=x ; voir --help$" -- --version=x
 
 # Inputs that cannot be opened: nothing created.
 mkdir d
