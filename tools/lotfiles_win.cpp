@@ -2,10 +2,11 @@
 // from the UTF-16 command line and go to the system in UTF-16, so that
 // accented names work whatever the code page; the program's texts are UTF-8.
 // The standard streams are binary: the bytes written are the same as on
-// Linux, except to a console, which is written UTF-16 (WriteConsoleW). A regular SORTIE.csv is written to a temporary file beside it,
-// flushed and moved over it (write-through); a file in use by another program
-// or read-only is reported before anything is computed. Ctrl+C (or closing
-// the console) removes the temporary file.
+// Linux, except to a console, which is written UTF-16 (WriteConsoleW). A
+// regular SORTIE.csv is written to a temporary file beside it, flushed and
+// moved over it (write-through); a file in use by another program or
+// read-only is reported before anything is computed. Ctrl+C (or closing the
+// console) removes the temporary file.
 #include "lotfiles.hpp"
 
 #include <windows.h>  // first: the other Windows headers need it
