@@ -2,10 +2,11 @@
 // from the UTF-16 command line and go to the system in UTF-16, so that
 // accented names work whatever the code page; the program's texts are UTF-8.
 // The standard streams are binary: the bytes written are the same as on
-// Linux. A regular SORTIE.csv is written to a temporary file beside it,
-// flushed and moved over it (write-through); a file in use by another program
-// or read-only is reported before anything is computed. Ctrl+C (or closing
-// the console) removes the temporary file.
+// Linux, except to a console, which is written UTF-16 (WriteConsoleW). A
+// regular SORTIE.csv is written to a temporary file beside it, flushed and
+// moved over it (write-through); a file in use by another program or
+// read-only is reported before anything is computed. Ctrl+C (or closing the
+// console) removes the temporary file.
 #include "lotfiles.hpp"
 
 #include <windows.h>  // first: the other Windows headers need it
@@ -87,6 +88,37 @@ bool writeAll(HANDLE h, const char* data, std::size_t size) {
     return true;
 }
 
+bool writeConsoleWide(HANDLE h, const std::wstring& wide) {
+    const wchar_t* data = wide.data();
+    std::size_t left = wide.size();
+    while (left > 0) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 8192));
+        if (!::WriteConsoleW(h, data, chunk, &written, nullptr) || written == 0) return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// The results on a console: in its characters, whatever its code page. They
+// are in one encoding, the input's: UTF-8 (its byte-order mark not shown) or,
+// when they are not valid UTF-8, Windows-1252.
+bool writeConsole(HANDLE h, std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.empty()) return true;
+    const int size = static_cast<int>(bytes.size());
+    UINT page = CP_UTF8;
+    int n = ::MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (n == 0) {
+        page = 1252;
+        n = ::MultiByteToWideChar(page, 0, bytes.data(), size, nullptr, 0);
+    }
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(page, 0, bytes.data(), size, wide.data(), n);
+    return writeConsoleWide(h, wide);
+}
+
 // Reads up to `size` bytes: how many, 0 at the end, -1 on an error (in
 // GetLastError). A pipe whose writer has gone is at its end.
 long long readSome(HANDLE h, char* data, std::size_t size) {
@@ -137,9 +169,9 @@ std::vector<std::string> arguments(int argc, char** argv) {
     ::_setmode(0, _O_BINARY);
     ::_setmode(1, _O_BINARY);
     ::_setmode(2, _O_BINARY);
-    // Results written to the console are UTF-8 bytes: so is the console while
-    // the program runs. (The help and the messages go through print(), as
-    // UTF-16.)
+    // What reaches the console goes as UTF-16 (print(), writeConsole());
+    // UTF-8 for the console all the same while the program runs, for any
+    // byte written to it otherwise.
     DWORD mode = 0;
     if (::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) ||
         ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
@@ -159,20 +191,10 @@ void print(Stream stream, std::string_view text) {
     const HANDLE h = ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
     DWORD mode = 0;
-    if (::GetConsoleMode(h, &mode)) {
-        const std::wstring wide = widen(std::string(text));
-        const wchar_t* data = wide.data();
-        std::size_t left = wide.size();
-        while (left > 0) {
-            DWORD written = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 8192));
-            if (!::WriteConsoleW(h, data, chunk, &written, nullptr) || written == 0) return;
-            data += written;
-            left -= written;
-        }
-        return;
-    }
-    writeAll(h, text.data(), text.size());
+    if (::GetConsoleMode(h, &mode))
+        writeConsoleWide(h, widen(std::string(text)));
+    else
+        writeAll(h, text.data(), text.size());
 }
 
 // --- Input -----------------------------------------------------------------
@@ -332,13 +354,20 @@ std::string Output::commit() {
         LARGE_INTEGER start{};
         if (!::SetFilePointerEx(m.temp, start, nullptr, FILE_BEGIN)) return m.failure(::GetLastError());
         std::vector<char> buffer(std::size_t{1} << 16);
+        DWORD mode = 0;
+        const bool console = ::GetConsoleMode(m.stream, &mode) != 0;
+        std::string shown;  // what a console is to show, whole
         for (;;) {
             const long long n = readSome(m.temp, buffer.data(), buffer.size());
             if (n < 0) return m.failure(::GetLastError());
             if (n == 0) break;
-            if (!writeAll(m.stream, buffer.data(), static_cast<std::size_t>(n))) return m.failure(::GetLastError());
+            if (console)
+                shown.append(buffer.data(), static_cast<std::size_t>(n));
+            else if (!writeAll(m.stream, buffer.data(), static_cast<std::size_t>(n)))
+                return m.failure(::GetLastError());
         }
         m.closeTemp();
+        if (console && !writeConsole(m.stream, shown)) return m.failure(::GetLastError());
         return {};
     }
     if (!::FlushFileBuffers(m.temp)) {

@@ -122,9 +122,13 @@ int main(int argc, char** argv) {
         for (const std::string& a : app.remaining()) extras += (extras.empty() ? "" : " ") + a;
         return unusable("option ou argument inattendu : " + extras + " ; voir --help");
     } catch (const CLI::ArgumentMismatch&) {
+        if (app.count("--sortie") > 1) return unusable("l'option -o (--sortie) est donnée plusieurs fois ; voir --help");
         return unusable("l'option -o (--sortie) attend un nom de fichier ; voir --help");
-    } catch (const CLI::ParseError& e) {
-        return unusable("ligne de commande incorrecte (" + std::string(e.what()) + ") ; voir --help");
+    } catch (const CLI::ParseError&) {
+        // CLI11's own words are English: the arguments are shown instead.
+        std::string given;
+        for (std::size_t i = 1; i < args.size(); ++i) given += (i > 1 ? " " : "") + args[i];
+        return unusable("ligne de commande incorrecte : " + given + " ; voir --help");
     }
 
     ppp::lot::Input in;

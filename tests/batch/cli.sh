@@ -51,6 +51,8 @@ grep -Eq '^prise-par-pli-lot [0-9]+\.[0-9]+\.[0-9]+$' out.txt || problem "--vers
 expect 2 "^prise-par-pli-lot : option ou argument inattendu : --inconnue ; voir --help$" -- --inconnue
 expect 2 "^prise-par-pli-lot : option ou argument inattendu : deux.csv ; voir --help$" -- in.csv deux.csv
 expect 2 "^prise-par-pli-lot : l'option -o \\(--sortie\\) attend un nom de fichier ; voir --help$" -- in.csv -o
+expect 2 "^prise-par-pli-lot : l'option -o \\(--sortie\\) est donnée plusieurs fois ; voir --help$" -- in.csv -o a -o b
+expect 2 "^prise-par-pli-lot : ligne de commande incorrecte : --version=x ; voir --help$" -- --version=x
 
 # Inputs that cannot be opened: nothing created.
 mkdir d
@@ -122,6 +124,14 @@ if command -v script > /dev/null 2>&1; then
   script -qec "stty cols 300; ${PPP_EMULATOR:-} '$tool' --help" /dev/null < /dev/null > tty-out.txt 2>&1
   grep -q "Liste des pièces, CSV avec ligne d'en-tête" tty-out.txt ||
     problem "help on a terminal: $(od -c tty-out.txt | head -8)"
+  # A Windows console shows the results in its characters, also those of a
+  # Windows-1252 file (a Linux terminal gets the file's bytes).
+  if [ "$windows" -eq 1 ]; then
+    cp "$golden/windows1252.csv" w.csv
+    script -qec "stty cols 300; ${PPP_EMULATOR:-} '$tool' w.csv" /dev/null < /dev/null > tty-csv.txt 2>&1
+    grep -q "^P4;Équerre « renforcée »;2;2;90;;50 mm²;;30;;;;;ligne 5, colonne ci1 : « 50 mm² » n'est pas un nombre" \
+      tty-csv.txt || problem "results on a console: $(od -c tty-csv.txt | sed -n 20,28p)"
+  fi
 fi
 
 # "-" names the standard streams.
