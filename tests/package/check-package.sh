@@ -46,6 +46,14 @@ for f in usr/bin/prise-par-pli usr/bin/prise-par-pli-lot \
          usr/share/doc/prise-par-pli/changelog.gz; do
   [ -f "$root/$f" ] || fail "missing /$f"
 done
+# The print module, where the program looks for it (beside its own folder),
+# with every library it needs on this system.
+module=$(find "$root/usr/lib" -path '*/prise-par-pli/prise-par-pli-print.so' | head -n 1)
+[ -n "$module" ] || fail "missing the print module (lib/prise-par-pli/prise-par-pli-print.so)"
+grep -aq "/\.\./${module#"$root/usr/"}" "$root/usr/bin/prise-par-pli" ||
+  fail "prise-par-pli does not look for its print module at ${module#"$root"}"
+missing=$(ldd "$module" | grep 'not found' || true)
+[ -z "$missing" ] || fail "the print module lacks: $missing"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   gzip -t "$page" || fail "$page is not gzip"
   gzip -dc "$page" | grep -q '^\.SH NOM' || fail "$page: not a French manual page"
