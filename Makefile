@@ -3,7 +3,7 @@ BUILD  := build
 PRESET := dev
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run bench asan screenshot clean fuzz package windows windows-package windows-screenshot arm64 package-arm64
+.PHONY: all deps configure build test run bench asan soft soft-proof screenshot clean fuzz package windows windows-package windows-screenshot arm64 package-arm64
 
 all: build
 
@@ -33,6 +33,22 @@ asan: deps
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# The software extended core instead of the x87 FPU, on this machine: every
+# test, every scenario file byte-identical (build-soft/).
+soft: deps
+	@if [ ! -f build-soft/CMakeCache.txt ]; then cmake --preset soft; fi
+	cmake --build build-soft -j $(JOBS)
+	ctest --preset soft -j $(JOBS)
+
+# The long check of the software extended core: SOFT_PROOF_COUNT random cases
+# of each operation and conversion against the x87 FPU (GNU MPFR where there
+# is none), in a release build. Not part of `make test`.
+SOFT_PROOF_COUNT ?= 1e9
+soft-proof: deps
+	cmake --preset release
+	cmake --build build-release -j $(JOBS) --target ppp-soft-proof
+	./build-release/tests/soft/ppp-soft-proof $(SOFT_PROOF_COUNT)
 
 screenshot: build
 	PPP_SCREENSHOT_TOOLS=1 ./scripts/deps.sh
@@ -100,4 +116,4 @@ package: deps
 	lintian --fail-on error --info build-package/prise-par-pli_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-arm64 build-package-arm64
+	rm -rf $(BUILD) build-release build-asan build-fuzz build-package build-win build-soft build-arm64 build-package-arm64

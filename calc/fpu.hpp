@@ -15,11 +15,28 @@
 // the caller's back on the way out (an exception included). When the word is
 // already right, which is the usual case, the guard costs one FNSTCW and a
 // compare; guards nest freely.
+//
+// The software core (PPP_SOFT_EXTENDED=1) has no control word: it always
+// computes with 64-bit significands, and its guard does nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "extended.hpp"
+
 namespace ppp::ext {
+
+#if PPP_SOFT_EXTENDED
+
+class ExtendedPrecision {
+public:
+    ExtendedPrecision() noexcept {}  // NOLINT: user-provided, a guard held for its scope
+    ~ExtendedPrecision() {}          // NOLINT
+    ExtendedPrecision(const ExtendedPrecision&) = delete;
+    ExtendedPrecision& operator=(const ExtendedPrecision&) = delete;
+};
+
+#else
 
 // Control word fields.
 inline constexpr std::uint16_t kPrecisionMask = 0x0300;  // bits 8-9: 00 = 24, 10 = 53, 11 = 64 bits
@@ -57,5 +74,7 @@ public:
 private:
     std::uint16_t saved_;
 };
+
+#endif
 
 }  // namespace ppp::ext

@@ -13,9 +13,9 @@ namespace ppp {
 
 namespace {
 
-using ld = long double;
+using ext::ld;
 using u128 = unsigned __int128;
-using f128 = __float128;
+using f128 = ext::quad;
 
 // ---------------------------------------------------------------------------
 // Powers of ten
@@ -27,7 +27,7 @@ constexpr std::array<T, N> powers(T base) {
     T p = 1;
     for (auto& v : t) {
         v = p;
-        p *= base;
+        p = p * base;
     }
     return t;
 }
@@ -66,21 +66,21 @@ f128 pow10q(int n) {  // 0 <= n <= kMaxPow10
 }
 
 ld fromQuad(f128 q) {
-    ld r = static_cast<ld>(q);
-    if (std::isinf(r)) raise(FloatFault::Overflow);
+    ld r = ext::fromQuad(q);
+    if (ext::isinf(r)) raise(FloatFault::Overflow);
     return r;
 }
 
 // x * 10^n for a whole number x >= 0 (finite) and any scale n.
 ld scaleByPow10(ld x, std::int64_t n) {
     if (n == 0) return x;
-    if (n >= kScaleLimit) return std::numeric_limits<ld>::infinity();
+    if (n >= kScaleLimit) return ext::kInfinity;
     if (n <= -kScaleLimit) return 0;
     if (n > 0) {
         if (n <= kExactPow10) return ext::mul(x, kPow10[static_cast<std::size_t>(n)]);
         if (x == 0) return 0;
         if (n > kMaxPow10) raise(FloatFault::Overflow);  // x >= 1
-        return fromQuad(static_cast<f128>(x) * pow10q(static_cast<int>(n)));
+        return fromQuad(f128(x) * pow10q(static_cast<int>(n)));
     }
     std::int64_t m = -n;
     if (m <= kExactPow10) return ext::div(x, kPow10[static_cast<std::size_t>(m)]);
@@ -106,7 +106,7 @@ public:
                 return;
             }
             wide_ = true;
-            big_ = static_cast<ld>(small_);
+            big_ = ld(small_);
         }
         big_ = big_ * 10;
         big_ = big_ + digit;
@@ -114,9 +114,9 @@ public:
     // Called after each run of digits: a run that left the extended range is
     // an overflow, whatever follows.
     void checkRange() const {
-        if (wide_ && std::isinf(big_)) raise(FloatFault::Overflow);
+        if (wide_ && ext::isinf(big_)) raise(FloatFault::Overflow);
     }
-    ld value() const { return wide_ ? big_ : static_cast<ld>(small_); }
+    ld value() const { return wide_ ? big_ : ld(small_); }
 
 private:
     std::uint64_t small_ = 0;
@@ -133,7 +133,7 @@ std::int32_t position(std::size_t index) {  // 0-based index -> 1-based status
 
 }  // namespace
 
-long double Val(std::u16string_view text, std::int32_t& code) {
+ext::ld Val(std::u16string_view text, std::int32_t& code) {
     const ext::ExtendedPrecision precision;
     // Reading ends at the end of the text or at its first U+0000.
     std::size_t len = 0;
@@ -191,7 +191,7 @@ long double Val(std::u16string_view text, std::int32_t& code) {
     return negative ? -value : value;
 }
 
-double StoreDouble(long double value) { return ext::store(value); }
+double StoreDouble(ext::ld value) { return ext::store(value); }
 
 // ---------------------------------------------------------------------------
 // Writing

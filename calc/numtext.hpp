@@ -3,7 +3,7 @@
 //
 // Both use one fixed format whatever the user's locale: "." is the only
 // decimal separator, no thousands separator, only ASCII digits, the exponent
-// letter is "e" or "E". Both compute in the x87 extended format.
+// letter is "e" or "E". Both compute in the x87 extended format (ext::ld).
 //
 // Val(text, code) reads UTF-16 text and always gives a value. `code` is 0 when
 // the whole text is a number, otherwise the 1-based position (in UTF-16 code
@@ -47,16 +47,18 @@
 #include <string>
 #include <string_view>
 
+#include "extended.hpp"
+
 namespace ppp {
 
 // Reads `text`. Throws FloatError(Overflow) when the digits or the scaling
 // exceed the extended range; then `code` is left as it was.
-long double Val(std::u16string_view text, std::int32_t& code);
+ext::ld Val(std::u16string_view text, std::int32_t& code);
 
 // Stores the extended value of Val into a double working value: rounds to
 // nearest, ties to even; a finite value beyond the double range throws
 // FloatError(Overflow); an infinity stays an infinity.
-double StoreDouble(long double value);
+double StoreDouble(ext::ld value);
 
 // Str(value:8:2). Single-byte text of blanks, digits, ".", "-", "+", "E" and
 // the letters of "Inf" and "Nan".

@@ -6,11 +6,9 @@
 
 namespace ppp {
 
-static_assert(kPi == 3.141592653589793238462643383279502884L, "pi must be the nearest extended value");
-
 namespace {
 
-using ld = long double;
+using ext::ld;
 using namespace ext;
 
 // Reads one field into its working value: the value is stored at once, so a

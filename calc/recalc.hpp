@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "extended.hpp"
+
 namespace ppp {
 
 // The nine entry fields, in the order of the form's controls.
@@ -59,9 +61,10 @@ struct WorkingValues {
 // abandoned, texts already written staying as they are.
 void recalculate(WorkingValues& w, FieldWindow& window);
 
-// pi rounded to the extended format.
-inline constexpr long double kPi = 3.14159265358979323851L;
-// The five-digit pi of the height formulas (sine and cosine of the full angle).
-inline constexpr long double kPi5 = 3.14159L;
+// pi rounded to the extended format: 3.14159265358979323851...
+inline constexpr ext::ld kPi = ext::fromBits(0x4000, 0xC90FDAA22168C235);
+// The five-digit pi of the height formulas (sine and cosine of the full angle):
+// 3.14159 rounded to the extended format.
+inline constexpr ext::ld kPi5 = ext::fromBits(0x4000, 0xC90FCF80DC33721D);
 
 }  // namespace ppp

@@ -21,6 +21,7 @@
 #include "fault.hpp"
 #include "fuzz_input.hpp"
 #include "numtext.hpp"
+#include "x87_reference.hpp"
 
 namespace {
 
@@ -165,7 +166,7 @@ void check(double v) {
     std::int32_t code = -1;
     ld back;
     try {
-        back = ppp::Val(text, code);
+        back = fuzz::toLongDouble(ppp::Val(text, code));
     } catch (const ppp::FloatError&) {
         fuzz::fail("Val of \"", s, "\" faulted");
     }
@@ -177,7 +178,7 @@ void check(double v) {
     if (!(std::fabs(back - shown) <= tolerance))
         fuzz::fail("Val of \"", s, "\" read ", std::to_string(static_cast<double>(back)));
     if (std::fabs(v) < 0x1p43 && shown != 0) {
-        const std::string again = ppp::Str(ppp::StoreDouble(back));
+        const std::string again = ppp::Str(ppp::StoreDouble(fuzz::fromLongDouble(back)));
         if (again != s) fuzz::fail("Str(Val(\"", s, "\")) gave \"", again, "\"");
     }
 }

@@ -21,6 +21,7 @@
 #include "fault.hpp"
 #include "fuzz_input.hpp"
 #include "numtext.hpp"
+#include "x87_reference.hpp"
 
 namespace {
 
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t code = -7;
     ld v;
     try {
-        v = ppp::Val(text, code);
+        v = fuzz::toLongDouble(ppp::Val(text, code));
     } catch (const ppp::FloatError& err) {
         if (err.fault() != ppp::FloatFault::Overflow) fuzz::fail("Val raised another fault than overflow: ", shown);
         if (code != -7) fuzz::fail("Val changed the status before its overflow: ", shown);

@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   libcsv-dev libcli11-dev
+  # GNU MPFR: the second reference of the software extended core's tests.
+  libmpfr-dev
   fonts-liberation2 fonts-dejavu-core
   # The window: Qt's French texts, its SVG icon.
   qt6-translations-l10n libqt6svg6

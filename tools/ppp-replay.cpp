@@ -12,65 +12,7 @@
 #include "fpu.hpp"
 #endif
 
-#include "Ppp.hpp"
-#include "replay.hpp"
-
-namespace {
-
-using ppp::replay::BadCommand;
-
-class HeadlessDriver final : public ppp::replay::Driver {
-public:
-    HeadlessDriver() : form_([](const std::string& msg) { ppp::replay::printError(std::cout, msg); }) {}
-
-    void edit(const std::string& name, const std::u16string& text) override {
-        vcl::Edit& e = field(name);
-        form_.focus(&e);
-        e.userEdit(text);
-    }
-    void focus(const std::string& name) override {
-        vcl::Control* c = form_.findControl(name);
-        if (!c || !(dynamic_cast<vcl::Edit*>(c) || dynamic_cast<vcl::RadioButton*>(c)))
-            throw BadCommand{"not a field or a fibre button: " + name};
-        form_.focus(c);
-    }
-    void click(const std::string& name) override {
-        auto* r = dynamic_cast<vcl::RadioButton*>(form_.findControl(name));
-        if (!r) throw BadCommand{"not a fibre button: " + name};
-        r->userClick();
-    }
-    void key(ppp::replay::Key key) override {
-        switch (key) {
-        case ppp::replay::Key::Enter:
-            if (vcl::Control* c = form_.ActiveControl()) c->keyPress(13);
-            break;
-        case ppp::replay::Key::Tab: form_.selectNext(true); break;
-        case ppp::replay::Key::Backtab: form_.selectNext(false); break;
-        case ppp::replay::Key::Down: form_.arrowKey(true); break;
-        }
-    }
-    ppp::replay::State state() override {
-        ppp::replay::State s;
-        for (std::size_t i = 0; i < form_.fields().size(); ++i) s.texts[i] = vcl::toUtf8(form_.fields()[i]->text());
-        s.texts[9] = vcl::toUtf8(form_.de.caption());
-        vcl::Control* a = form_.ActiveControl();
-        s.focus = a ? a->name() : "none";
-        s.fibre = form_.checkedFibre().name();
-        return s;
-    }
-    void settle() override { form_.processMessages(); }
-
-private:
-    vcl::Edit& field(const std::string& name) {
-        auto* e = dynamic_cast<vcl::Edit*>(form_.findControl(name));
-        if (!e) throw BadCommand{"not a field: " + name};
-        return *e;
-    }
-
-    TForm1 form_;
-};
-
-}  // namespace
+#include "headless_driver.hpp"
 
 int main() {
 #ifdef PPP_REPLAY_START_AT_53_BITS
@@ -84,6 +26,6 @@ int main() {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::ios::sync_with_stdio(false);
-    HeadlessDriver driver;
+    ppp::replay::HeadlessDriver driver;
     return ppp::replay::runScript(driver, std::cin, std::cout, std::cerr, "ppp-replay");
 }

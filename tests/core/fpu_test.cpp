@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "extended.hpp"
 #include "fault.hpp"
 #include "fpu.hpp"
 #include "numtext.hpp"
@@ -83,6 +86,27 @@ TEST(ExtendedPrecision, AFaultLeavesTheCallersWordBack) {
     EXPECT_EQ(ext::controlWord(), at24);
     ext::setControlWord(saved);
     EXPECT_TRUE(ext::extendedPrecision());
+}
+
+TEST(Fsin, RememberedSineAndCosineAreTheInstructionsOwn) {
+    // Arguments a recalculation cascade repeats, interleaved, with the two
+    // zeros (which compare equal but have sines of opposite signs) and
+    // neighbours one unit apart.
+    const long double a = 0.785398163397448309616L;
+    const long double b = 1.5707963267948966L;
+    const long double nextA = std::nextafter(a, 1.0L);
+    const long double args[] = {a, b, a, nextA, a, 0.0L, -0.0L, 0.0L, b, -0.0L, 3.0L, b, a};
+    for (long double x : args) {
+        long double s, c;
+        asm("fsin" : "=t"(s) : "0"(x));
+        asm("fcos" : "=t"(c) : "0"(x));
+        const long double sx = ext::sin(x);
+        const long double cx = ext::cos(x);
+        EXPECT_EQ(std::memcmp(&s, &sx, 10), 0) << static_cast<double>(x);
+        EXPECT_EQ(std::memcmp(&c, &cx, 10), 0) << static_cast<double>(x);
+    }
+    EXPECT_TRUE(std::signbit(ext::sin(-0.0L)));
+    EXPECT_FALSE(std::signbit(ext::sin(0.0L)));
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(Val, OverflowInsideVal) {
 TEST(Val, OverflowAtTheStore) {
     for (const char16_t* text : {u"1e400", u"-1e309", u"1.18e4932"}) {
         std::int32_t status = -1;
-        long double v = ppp::Val(text, status);  // fits the extended range
+        const ppp::ext::ld v = ppp::Val(text, status);  // fits the extended range
         EXPECT_EQ(status, 0);
         EXPECT_THROW(ppp::StoreDouble(v), ppp::FloatError);
     }
@@ -227,10 +227,10 @@ TEST(Val, RandomTextsNeverMisbehave) {
         }
         std::int32_t status = -1;
         try {
-            long double v = ppp::Val(text, status);
+            const ppp::ext::ld v = ppp::Val(text, status);
             ASSERT_GE(status, 0);
             ASSERT_LE(static_cast<std::size_t>(status), text.size() + 1);
-            ASSERT_FALSE(std::isnan(v));
+            ASSERT_FALSE(ppp::ext::isnan(v));
             if (status != 0) {
                 ASSERT_GE(v, 0) << "a failure delivers the digits without their sign";
             }

@@ -1,0 +1,66 @@
+// The replay protocol's driver for the headless form (TForm1 without a
+// window): ppp-replay and the tests that replay scripts in-process.
+#pragma once
+
+#include <iostream>
+#include <string>
+
+#include "Ppp.hpp"
+#include "replay.hpp"
+
+namespace ppp::replay {
+
+class HeadlessDriver final : public Driver {
+public:
+    // Error reports go to `errors` (std::cout for the tool).
+    explicit HeadlessDriver(std::ostream& errors = std::cout)
+        : form_([&errors](const std::string& msg) { printError(errors, msg); }) {}
+
+    void edit(const std::string& name, const std::u16string& text) override {
+        vcl::Edit& e = field(name);
+        form_.focus(&e);
+        e.userEdit(text);
+    }
+    void focus(const std::string& name) override {
+        vcl::Control* c = form_.findControl(name);
+        if (!c || !(dynamic_cast<vcl::Edit*>(c) || dynamic_cast<vcl::RadioButton*>(c)))
+            throw BadCommand{"not a field or a fibre button: " + name};
+        form_.focus(c);
+    }
+    void click(const std::string& name) override {
+        auto* r = dynamic_cast<vcl::RadioButton*>(form_.findControl(name));
+        if (!r) throw BadCommand{"not a fibre button: " + name};
+        r->userClick();
+    }
+    void key(Key key) override {
+        switch (key) {
+        case Key::Enter:
+            if (vcl::Control* c = form_.ActiveControl()) c->keyPress(13);
+            break;
+        case Key::Tab: form_.selectNext(true); break;
+        case Key::Backtab: form_.selectNext(false); break;
+        case Key::Down: form_.arrowKey(true); break;
+        }
+    }
+    State state() override {
+        State s;
+        for (std::size_t i = 0; i < form_.fields().size(); ++i) s.texts[i] = vcl::toUtf8(form_.fields()[i]->text());
+        s.texts[9] = vcl::toUtf8(form_.de.caption());
+        vcl::Control* a = form_.ActiveControl();
+        s.focus = a ? a->name() : "none";
+        s.fibre = form_.checkedFibre().name();
+        return s;
+    }
+    void settle() override { form_.processMessages(); }
+
+private:
+    vcl::Edit& field(const std::string& name) {
+        auto* e = dynamic_cast<vcl::Edit*>(form_.findControl(name));
+        if (!e) throw BadCommand{"not a field: " + name};
+        return *e;
+    }
+
+    TForm1 form_;
+};
+
+}  // namespace ppp::replay
