@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -39,6 +40,19 @@ void splitFirst(const std::string& s, std::string& head, std::string& rest) {
     rest = sp == std::string::npos ? std::string() : s.substr(sp + 1);
 }
 
+// A double's bits and back (std::bit_cast is missing from some C++20
+// libraries, emscripten's among them).
+std::uint64_t bitsOf(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+double doubleOf(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
 void show(Driver& driver, std::ostream& out) {
     static constexpr const char* kNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he", "de"};
     const State s = driver.state();
@@ -54,14 +68,14 @@ std::string valAnswer(const std::string& text) {
     try {
         std::int32_t code = 0;
         double d = StoreDouble(Val(vcl::fromUtf8(text), code));
-        return "val " + std::to_string(code) + ' ' + hex16(std::bit_cast<std::uint64_t>(d)) + '\n';
+        return "val " + std::to_string(code) + ' ' + hex16(bitsOf(d)) + '\n';
     } catch (const std::exception& e) {
         return "error [" + vcl::Form::boxText(e.what()) + "]\n";
     }
 }
 
 std::string strAnswer(const std::string& bits) {
-    return "str [" + Str(std::bit_cast<double>(parseHex16(bits))) + "]\n";
+    return "str [" + Str(doubleOf(parseHex16(bits))) + "]\n";
 }
 
 void runLine(Driver& driver, const std::string& line, std::ostream& out) {
