@@ -8,9 +8,6 @@ set(PPP_NODE_PATH /usr/share/nodejs CACHE PATH "Debian's Node modules, needed by
 set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PPP_NODE_PATH})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PPP_NODE_PATH})
 
-# What its libc++ lacks of C++20 (std::bit_cast).
-add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/emscripten-compat.hpp)
-
 # The form reports arithmetic faults by exceptions: WebAssembly's own (Node
 # and Chromium have them), smaller and faster than emscripten's JavaScript ones.
 add_compile_options(-fwasm-exceptions)
