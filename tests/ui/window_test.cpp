@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +26,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -490,11 +490,19 @@ private slots:
             pdf.setResolution(600);
             QVERIFY(ppp::ui::printSheetPage(pdf, *form_, QDate(2026, 11, 5)));
         }
+        // The tools run through popen, not QProcess: QProcess starts a child
+        // with clone(CLONE_PIDFD), which qemu's user-mode emulator refuses
+        // (the arm64 build runs this test under qemu-aarch64-static).
         auto run = [](const QString& program, const QStringList& args) {
-            QProcess p;
-            p.start(program, args);
-            if (!p.waitForFinished(20000) || p.exitCode() != 0) qFatal("%s failed", qPrintable(program));
-            return QString::fromUtf8(p.readAllStandardOutput());
+            QString command = program;
+            for (QString arg : args) command += " '" + arg.replace("'", "'\\''") + "'";
+            FILE* p = ::popen(command.toLocal8Bit().constData(), "r");
+            if (!p) qFatal("%s could not be started", qPrintable(program));
+            QByteArray out;
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, qsizetype(n));
+            if (::pclose(p) != 0) qFatal("%s failed", qPrintable(program));
+            return QString::fromUtf8(out);
         };
         const QString text = run("pdftotext", {"-enc", "UTF-8", path, "-"});
         QVERIFY2(text.contains("Fiche de pliage"), qPrintable(text));
