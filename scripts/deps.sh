@@ -65,7 +65,7 @@ fi
 #   libbenchmark-dev:arm64 is needed (no benchmarks in the arm64 build).
 if [ "${PPP_ARM64_TOOLS:-0}" = 1 ]; then
   packages+=(g++-aarch64-linux-gnu qemu-user-static googletest libcli11-dev lintian
-             qt6-base-dev:arm64 libgl-dev:arm64 libcsv-dev:arm64 libqt6svg6:arm64)
+             qt6-base-dev:arm64 libgl-dev:arm64 libcsv-dev:arm64 libqt6svg6:arm64 libmpfr-dev:arm64)
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
     echo "Adding the arm64 architecture to dpkg (multiarch)"
     if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi

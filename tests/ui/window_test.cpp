@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +28,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,11 +126,19 @@ class WindowTest : public QObject {
             pdf.setResolution(600);
             if (!ppp::ui::printSheetPage(pdf, *form_, QDate(2026, 11, 5), header)) qFatal("not printed");
         }
+        // The tools run through popen, not QProcess: QProcess starts a child
+        // with clone(CLONE_PIDFD), which qemu's user-mode emulator refuses
+        // (the arm64 build runs this test under qemu-aarch64-static).
         auto run = [](const QString& program, const QStringList& args) {
-            QProcess p;
-            p.start(program, args);
-            if (!p.waitForFinished(20000) || p.exitCode() != 0) qFatal("%s failed", qPrintable(program));
-            return QString::fromUtf8(p.readAllStandardOutput());
+            QString command = program;
+            for (QString arg : args) command += " '" + arg.replace("'", "'\\''") + "'";
+            FILE* p = ::popen(command.toLocal8Bit().constData(), "r");
+            if (!p) qFatal("%s could not be started", qPrintable(program));
+            QByteArray out;
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, qsizetype(n));
+            if (::pclose(p) != 0) qFatal("%s failed", qPrintable(program));
+            return QString::fromUtf8(out);
         };
         if (!run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1\\n"))) qFatal("not one page");
         if (run("pdfimages", {"-list", path}).count('\n') != 2) qFatal("a picture in the page");  // the header only
