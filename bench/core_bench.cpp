@@ -6,7 +6,8 @@
 //   Val/...  a field's text to a number: Val (UTF-16, extended), strtold,
 //            strtod, std::from_chars (double)
 //   Form/... one recalculation with every text in place, and one keystroke's
-//            cascade (an edit of ci1 rewriting ce1, hi, he and the read-out)
+//            cascade (an edit of ci1 rewriting ce1, hi, he and the read-out),
+//            with the FPU core and with the software core (soft_bench.cpp)
 // The libraries follow their own rules (rounding, locale, accepted texts): the
 // comparison is of the work, not of the results.
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Ppp.hpp"
+#include "form_bench.hpp"
 #include "numtext.hpp"
 
 namespace {
@@ -97,29 +98,8 @@ void Val_from_chars(benchmark::State& state) {
 }
 BENCHMARK(Val_from_chars)->Name("Val/std::from_chars(double)");
 
-// One whole recalculation with every text already in place: no nested call.
-void Form_recalculation(benchmark::State& state) {
-    TForm1 form;
-    form.focus(&form.ci1);
-    form.ci1.userEdit(u"50");
-    const int before = form.stats.calls;
-    for (auto _ : state) form.epChange(nullptr);
-    if (form.stats.calls - before != static_cast<int>(state.iterations())) state.SkipWithError("nested calls ran");
-}
-BENCHMARK(Form_recalculation)->Name("Form/recalculation");
-
-// A keystroke's cascade: ci1 edited, then ce1, hi, he and de rewritten
-// through nested calls.
-void Form_keystroke(benchmark::State& state) {
-    TForm1 form;
-    form.focus(&form.ci1);
-    bool flip = false;
-    for (auto _ : state) {
-        form.ci1.userEdit(flip ? u"50" : u"60");
-        flip = !flip;
-    }
-}
-BENCHMARK(Form_keystroke)->Name("Form/keystroke cascade (ci1)");
+BENCHMARK(ppp::bench::formRecalculation)->Name("Form/recalculation");
+BENCHMARK(ppp::bench::formKeystroke)->Name("Form/keystroke cascade (ci1)");
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "extended.hpp"
 #include "fpu.hpp"
+#include "softext.hpp"
 
 namespace ppp {
 
@@ -291,7 +292,7 @@ Digits digitsOfLargeInteger(std::uint64_t m, int e) {
 
 // For 1e-9 <= v (finite).
 Digits digits18(double v) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    std::uint64_t bits = soft::bitCast<std::uint64_t>(v);
     int be = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
     int e;

@@ -86,7 +86,19 @@ Reduced reduce(Extended x) {  // x finite, not zero, |x| < 2^63
 }
 
 // ---------------------------------------------------------------------------
-// Taylor series in fixed point: Q1.127 (1.0 = 2^127), u = r^2 in Q0.128.
+// The series. sin(r) = r - r^3 T'(u) and cos(r) = 1 - u T(u), u = r^2,
+//
+//   T'(u) = 1/3! - u/5! + u^2/7! - ...     T(u) = 1/2! - u/4! + u^2/6! - ...
+//
+// summed to u^16 (the next terms are below 2^-140 for |r| <= pi/4) in fixed
+// point Q1.127 (1.0 = 2^127). The corrections r^3 T' and u T are formed in
+// floating point with 128-bit significands, so that their relative error stays
+// near 2^-124 however small r is, and then taken from r or 1 exactly, the
+// bits below the last kept going into the rounding as sticky: a remainder
+// whose square lies just off a half unit (cos(2^-32 + 2^-95) = 1 - 2^-65 -
+// 2^-127 + ..., which rounds down to 1 - 2^-64) comes out right. Rounded to
+// 64 bits, the result is the correctly rounded one unless the true value lies
+// within some 2^-123 relative of a half unit, a chance of about 2^-58.
 
 // 1/n! in Q1.127, n = 0..35.
 constexpr std::array<u128, 36> kInverseFactorial = [] {
@@ -99,38 +111,63 @@ constexpr std::array<u128, 36> kInverseFactorial = [] {
     return t;
 }();
 
-// r^2 in Q0.128 from r = mant * 2^(s - 128), s <= 0.
-u128 square(const Reduced& r) {
-    const int shift = -2 * r.s;
-    return shift >= 128 ? 0 : mulHigh(r.mant, r.mant) >> shift;
+// m * 2^e, m's top bit set (m = 0 for zero).
+struct Float {
+    u128 m;
+    int e;
+};
+
+Float normaliseFloat(u128 m, int e) {
+    if (m == 0) return {0, 0};
+    const int z = 128 - bitLength(m);
+    return {m << z, e - z};
 }
 
-// sin(r)/r = 1 - u/3! + u^2/5! - ... , to u^17/35! (below 2^-140 for r <= pi/4).
-u128 sinOverR(u128 u) {
-    u128 t = kInverseFactorial[35];
-    for (std::size_t n = 17; n-- > 0;) t = kInverseFactorial[2 * n + 1] - mulHigh(u, t);
+Float multiply(Float a, Float b) {
+    const Wide p = mulWide(a.m, b.m);
+    if (p.hi >> 127) return {p.hi, a.e + b.e + 128};
+    return {(p.hi << 1) | (p.lo >> 127), a.e + b.e + 127};
+}
+
+// u in Q0.128 (truncated) for the sums.
+u128 fixedQ128(Float u) {
+    const int shift = -(u.e + 128);  // u < 1
+    return shift >= 128 ? 0 : u.m >> shift;
+}
+
+// sum_{n >= 1} (-1)^(n+1) u^(n-1) / (2n + first)!, in Q1.127: T' (first = 1) or T (first = 0).
+u128 series(u128 u, std::size_t first) {
+    u128 t = kInverseFactorial[32 + 2 + first];
+    for (std::size_t n = 17; n-- > 1;) t = kInverseFactorial[2 * n + first] - mulHigh(u, t);
     return t;
 }
 
-// 1 - cos(r) = u/2! - u^2/4! + ... , to u^17/34!.
-u128 oneMinusCos(u128 u) {
-    u128 t = kInverseFactorial[34];
-    for (std::size_t n = 17; n-- > 1;) t = kInverseFactorial[2 * n] - mulHigh(u, t);
-    return mulHigh(u, t);
+// x - d * 2^(e - scale) rounded, x at 2^scale, d >= 0 below x: the sticky
+// bits of d below 2^scale borrow one unit, as in a subtraction.
+Extended subtractRounded(bool negative, u128 x, int scale, Float d) {
+    if (d.m == 0) return Extended::round(negative, x, scale, false);
+    const int shift = scale - d.e;  // >= 1
+    u128 aligned = 0;
+    bool sticky = true;
+    if (shift < 128) {
+        aligned = d.m >> shift;
+        sticky = (d.m & ((u128{1} << shift) - 1)) != 0;
+    }
+    return Extended::round(negative, x - aligned - (sticky ? 1 : 0), scale, sticky);
 }
 
-// The error of these sums is a few units of 2^-127; rounded to 64 bits, the
-// result is the correctly rounded one unless the true value lies within that
-// of a half unit, a chance of about 2^-58 for an argument.
 Extended sinOf(const Reduced& r, bool negative) {
-    const u128 u = square(r);
-    if (u == 0) return Extended::round(negative, r.mant, r.s - 128, false);  // r^3/6 far below r's last bit
-    return Extended::round(negative, mulHigh(r.mant, sinOverR(u)), r.s - 127, true);
+    const Float x = {r.mant, r.s - 128};
+    const Float u = multiply(x, x);
+    const Float correction = multiply(multiply(x, u), normaliseFloat(series(fixedQ128(u), 1), -127));
+    return subtractRounded(negative, r.mant, r.s - 128, correction);
 }
 
 Extended cosOf(const Reduced& r, bool negative) {
-    const u128 d = oneMinusCos(square(r));
-    return Extended::round(negative, (u128{1} << 127) - d, -127, d != 0);
+    const Float x = {r.mant, r.s - 128};
+    const Float u = multiply(x, x);
+    const Float correction = multiply(u, normaliseFloat(series(fixedQ128(u), 0), -127));
+    return subtractRounded(negative, u128{1} << 127, -127, correction);
 }
 
 // sin(k * pi/2 + r) and cos(k * pi/2 + r) by quadrant.

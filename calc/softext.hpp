@@ -56,6 +56,14 @@ namespace ppp::soft {
 using u128 = unsigned __int128;
 using i128 = __int128;
 
+// std::bit_cast, which some C++20 libraries still lack (emscripten's libc++);
+// the builtin behind it is in g++ and clang alike.
+template <class To, class From>
+constexpr To bitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, from);
+}
+
 // ---------------------------------------------------------------------------
 // Wide integers
 
@@ -130,7 +138,7 @@ public:
 
     // Every double, exactly.
     constexpr Extended(double d) {  // NOLINT: a double widens implicitly, as to long double
-        const auto b = std::bit_cast<std::uint64_t>(d);
+        const auto b = bitCast<std::uint64_t>(d);
         const auto sign = static_cast<std::uint16_t>((b >> 63) ? kSign : 0);
         const int e = static_cast<int>((b >> 52) & 0x7FF);
         const std::uint64_t f = b & ((std::uint64_t{1} << 52) - 1);
@@ -273,16 +281,16 @@ public:
             const std::uint64_t payload = isNan() ? ((sig_ >> 11) & ((std::uint64_t{1} << 52) - 1)) |
                                                         (std::uint64_t{1} << 51)
                                                   : 0;
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | payload);
+            return bitCast<double>(sign | (std::uint64_t{0x7FF} << 52) | payload);
         }
-        if (sig_ == 0) return std::bit_cast<double>(sign);
+        if (sig_ == 0) return bitCast<double>(sign);
         const Rounded r = roundNearestEven(sig_, lsbExponent(), false, 53, -1074);
         const auto m = static_cast<std::uint64_t>(r.kept);
-        if (m == 0) return std::bit_cast<double>(sign);
-        if (!(m >> 52)) return std::bit_cast<double>(sign | m);  // a subnormal double
+        if (m == 0) return bitCast<double>(sign);
+        if (!(m >> 52)) return bitCast<double>(sign | m);  // a subnormal double
         const int e = r.lsb + 52 + 1023;
-        if (e >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-        return std::bit_cast<double>(sign | (std::uint64_t(e) << 52) | (m & ((std::uint64_t{1} << 52) - 1)));
+        if (e >= 0x7FF) return bitCast<double>(sign | (std::uint64_t{0x7FF} << 52));
+        return bitCast<double>(sign | (std::uint64_t(e) << 52) | (m & ((std::uint64_t{1} << 52) - 1)));
     }
     constexpr explicit operator double() const { return toDouble(); }
 

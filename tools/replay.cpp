@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -39,11 +40,24 @@ void splitFirst(const std::string& s, std::string& head, std::string& rest) {
     rest = sp == std::string::npos ? std::string() : s.substr(sp + 1);
 }
 
+// A double's bits and back (std::bit_cast is missing from some C++20
+// libraries, emscripten's among them).
+std::uint64_t bitsOf(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+double doubleOf(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
 void val(const std::string& arg, std::ostream& out) {
     try {
         std::int32_t code = 0;
         double d = StoreDouble(Val(vcl::fromUtf8(arg), code));
-        out << "val " << code << ' ' << hex16(std::bit_cast<std::uint64_t>(d)) << '\n';
+        out << "val " << code << ' ' << hex16(bitsOf(d)) << '\n';
     } catch (const std::exception& e) {
         printError(out, vcl::Form::boxText(e.what()));
     }
@@ -67,7 +81,7 @@ void runLine(Driver& driver, const std::string& line, std::ostream& out) {
     if (cmd == "val") {
         val(arg, out);
     } else if (cmd == "str") {
-        out << "str [" << Str(std::bit_cast<double>(parseHex16(arg))) << "]\n";
+        out << "str [" << Str(doubleOf(parseHex16(arg))) << "]\n";
     } else if (cmd == "edit") {
         std::string name, text;
         splitFirst(arg, name, text);

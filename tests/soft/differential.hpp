@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <string>
 
 #include "operands.hpp"
 #include "reference.hpp"
 
 namespace softcheck {
+
+using ppp::soft::i128;
 
 struct Outcome {
     std::uint64_t cases = 0;
@@ -116,7 +119,93 @@ inline Extended forInteger(Random& rng) {
     return Extended::fromBits(static_cast<std::uint16_t>(sign | e), (std::uint64_t{1} << 63) | significandBits(rng));
 }
 
+// Arguments of the sine and cosine, by domain.
+enum class TrigDomain { FormAngles, NearPiOver4, Tiny, Around1, Large, Huge };
+inline constexpr TrigDomain kTrigDomains[] = {TrigDomain::FormAngles, TrigDomain::NearPiOver4, TrigDomain::Tiny,
+                                             TrigDomain::Around1,    TrigDomain::Large,       TrigDomain::Huge};
+inline const char* name(TrigDomain d) {
+    switch (d) {
+    case TrigDomain::FormAngles: return "form angles";
+    case TrigDomain::NearPiOver4: return "near j*pi/4";
+    case TrigDomain::Tiny: return "tiny (2^-100..2^-1)";
+    case TrigDomain::Around1: return "around 1 (1/4..4)";
+    case TrigDomain::Large: return "large (1..2^63)";
+    default: return "huge (2^63..2^16384)";
+    }
+}
+
+inline Extended trigArgument(Random& rng, TrigDomain d) {
+    const Extended pi = Extended::fromBits(0x4000, 0xC90FDAA22168C235);
+    switch (d) {
+    case TrigDomain::FormAngles: {  // the half angle pi*a/360 and the full angle 3.14159*a/180
+        const double a = static_cast<double>(rng.below(36000001)) / 100000.0;  // 0 .. 360, 5 decimals
+        return rng.coin() ? pi * Extended(a) / Extended(360)
+                          : Extended::fromBits(0x4000, 0xC90FCF80DC33721D) * Extended(a) / Extended(180);
+    }
+    case TrigDomain::NearPiOver4: {  // j * pi/4, a few units off
+        const Extended j(static_cast<int>(rng.below(64)) - 32);
+        const Extended x = pi * j / Extended(4);
+        return x.isZero() ? x : Extended::fromBits(x.signExponent(), x.significand() + rng.below(9) - 4);
+    }
+    case TrigDomain::Tiny: return normal(rng, 16383 - 1 - static_cast<int>(rng.below(100)));
+    case TrigDomain::Around1: return normal(rng, 16383 + static_cast<int>(rng.below(4)) - 2);
+    case TrigDomain::Large: return normal(rng, 16383 + static_cast<int>(rng.below(63)));
+    default: return normal(rng, 16383 + 63 + static_cast<int>(rng.below(16383 - 63)));
+    }
+}
+
+// Any of the domains but the huge one (the model's own range).
+inline Extended trigArgument(Random& rng) { return trigArgument(rng, kTrigDomains[rng.below(5)]); }
+
+// How the sine and cosine model compares with FSIN and FCOS over a domain.
+struct TrigOutcome {
+    std::uint64_t cases = 0;      // arguments (each gives a sine and a cosine)
+    std::uint64_t equal = 0;      // results bit for bit the FPU's
+    std::uint64_t oneUnit = 0;    // one unit in the last place apart
+    std::uint64_t more = 0;       // further apart
+    std::string firstMore;
+};
+
 #if SOFTCHECK_X87
+
+// The model as the calculator uses it (arguments from 2^63 on reduced first
+// modulo 2*pi, the nearest extended value) against the instructions.
+inline TrigOutcome trigAgainstX87(TrigDomain d, std::uint64_t count, std::uint64_t seed) {
+    const X87 controlWord;
+    Random rng(seed);
+    TrigOutcome out;
+    const Extended twoPi = Extended::fromBits(0x4001, 0xC90FDAA22168C235);
+    const long double twoPiX87 = X87::to(twoPi);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const Extended x = trigArgument(rng, d);
+        const bool huge = x.biasedExponent() >= 16383 + 63;
+        const Extended xs = huge ? ppp::soft::fmod(x, twoPi) : x;
+        const long double xf = huge ? std::fmod(X87::to(x), twoPiX87) : X87::to(x);
+        for (bool sine : {true, false}) {
+            const Extended m = sine ? ppp::soft::sinModel(xs) : ppp::soft::cosModel(xs);
+            const Extended f = X87::from(sine ? X87::sin(xf) : X87::cos(xf));
+            if (sameBits(m, f)) {
+                ++out.equal;
+                continue;
+            }
+            // Apart by units: the difference of the two as ordered integers
+            // (same sign: both results are the same function's).
+            const auto key = [](Extended v) {  // consecutive values, consecutive keys
+                return static_cast<i128>((static_cast<u128>(v.biasedExponent()) << 63) |
+                                         (v.significand() & ~(std::uint64_t{1} << 63)));
+            };
+            i128 units = key(m) - key(f);
+            if (m.negative() != f.negative()) units = key(m) + key(f);
+            if (units == 1 || units == -1) {
+                ++out.oneUnit;
+            } else if (out.more++ == 0) {
+                out.firstMore = std::string(sine ? "sin " : "cos ") + hex(x) + ": model " + hex(m) + ", FPU " + hex(f);
+            }
+        }
+        ++out.cases;
+    }
+    return out;
+}
 
 // Against the FPU's own instructions.
 inline Outcome againstX87(Kind kind, std::uint64_t count, std::uint64_t seed) {

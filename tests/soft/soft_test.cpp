@@ -195,27 +195,6 @@ TEST(SoftQuad, AgreesWithMpfrAndFloat128) {
     EXPECT_EQ(differing, 0u) << "first: " << first;
 }
 
-// Arguments for the sine and cosine: every angle the form can make (a half
-// angle pi*a/360 and a full angle 3.14159*a/180 for a in [0, 360]), near the
-// multiples of pi/4, tiny and huge ones (below 2^63).
-Extended trigArgument(Random& rng) {
-    const Extended pi = bits(0x4000, 0xC90FDAA22168C235);
-    switch (rng.below(5)) {
-    case 0: {
-        const double a = static_cast<double>(rng.below(36000001)) / 100000.0;  // 0 .. 360
-        return rng.coin() ? pi * Extended(a) / Extended(360) : bits(0x4000, 0xC90FCF80DC33721D) * Extended(a) / Extended(180);
-    }
-    case 1: {  // j * pi/4, a few units off
-        const Extended j(static_cast<int>(rng.below(64)) - 32);
-        const Extended x = pi * j / Extended(4);
-        return x.isZero() ? x : Extended::fromBits(x.signExponent(), x.significand() + rng.below(9) - 4);
-    }
-    case 2: return normal(rng, 16383 - 1 - static_cast<int>(rng.below(100)));  // tiny
-    case 3: return normal(rng, 16383 + static_cast<int>(rng.below(63)));       // up to 2^63
-    default: return normal(rng, 16383 + static_cast<int>(rng.below(4)) - 2);    // around 1
-    }
-}
-
 TEST(SoftTrig, ModelIsTheCorrectlyRoundedSineOfTheReducedArgument) {
     Mpfr mpfr;
     Random rng(0x7216);
@@ -231,6 +210,10 @@ TEST(SoftTrig, ModelIsTheCorrectlyRoundedSineOfTheReducedArgument) {
     EXPECT_PRED2(sameBits, ppp::soft::sinModel(kDenormMin), kDenormMin);
     EXPECT_PRED2(sameBits, ppp::soft::sinModel(bits(0x403E, kTop)), bits(0x403E, kTop));  // 2^63: out of range
     EXPECT_TRUE(ppp::soft::sinModel(kInf).isNan());
+    // A remainder whose square lies just past a half unit of the result:
+    // cos(2^-32 + 2^-95) = 1 - 2^-65 - 2^-127 + ... rounds down to 1 - 2^-64.
+    EXPECT_PRED2(sameBits, ppp::soft::cosModel(bits(0x3FDF, kTop | 1)), bits(0x3FFE, ~std::uint64_t{0}));
+    EXPECT_PRED2(sameBits, ppp::soft::cosModel(bits(0x3FDF, kTop)), kOne);  // 1 - 2^-65 + 2^-128/24: up to 1
 }
 
 TEST(SoftTrig, ExactRemainderModuloTwoPi) {
@@ -249,20 +232,13 @@ TEST(SoftTrig, ExactRemainderModuloTwoPi) {
 }
 
 #if SOFTCHECK_X87
-// The model against this machine's FSIN and FCOS: within one unit in the last
-// place (the instructions are only faithfully rounded).
+// The model against this machine's FSIN and FCOS, over every domain: within
+// one unit in the last place (the instructions are only faithfully rounded).
 TEST(SoftTrig, ModelWithinOneUnitOfTheFpu) {
-    const X87 fpu;
-    Random rng(0x51);
-    for (int i = 0; i < 200000; ++i) {
-        const Extended x = trigArgument(rng);
-        for (bool sine : {true, false}) {
-            const Extended m = sine ? ppp::soft::sinModel(x) : ppp::soft::cosModel(x);
-            const Extended f = X87::from(sine ? X87::sin(X87::to(x)) : X87::cos(X87::to(x)));
-            const long double d = std::fabs(X87::to(m) - X87::to(f));
-            const long double ulp = std::ldexp(1.0L, std::ilogb(X87::to(f)) - 63);
-            ASSERT_TRUE(d <= ulp) << (sine ? "sin " : "cos ") << hex(x) << ": model " << hex(m) << ", FPU " << hex(f);
-        }
+    for (TrigDomain d : kTrigDomains) {
+        const TrigOutcome o = trigAgainstX87(d, 50000, 0x51 + static_cast<unsigned>(d));
+        EXPECT_EQ(o.more, 0u) << name(d) << ": " << o.firstMore;
+        EXPECT_EQ(o.equal + o.oneUnit, 2 * o.cases) << name(d);
     }
 }
 #endif

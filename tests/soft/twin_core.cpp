@@ -1,6 +1,6 @@
 // One core's headless form playing a replay script in memory. Compiled twice
-// into ppp-twin-cores: once with the FPU core as it is, once with the
-// software core under the namespaces ppp_soft and vcl_soft (tests/soft/CMakeLists.txt).
+// into ppp-twin-cores: as it is, with the FPU core, and by twin_core_soft.cpp
+// with the software core's copy (ppp_soft_twin, soft_twin.hpp).
 #include <sstream>
 #include <string>
 
