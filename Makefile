@@ -115,9 +115,8 @@ arm64:
 	ctest --preset arm64 -j $(JOBS)
 
 # The Debian package build-package-arm64/prise-par-pli_<version>_arm64.deb: the
-# same checks as the amd64 one, its programs run under qemu, and apt on this
-# machine (Debian 12, arm64 enabled) resolves its dependencies from the arm64
-# archive.
+# same checks as the amd64 one, its programs run under qemu, and apt resolves
+# its dependencies as on a fresh Debian 12 arm64 system.
 package-arm64:
 	PPP_ARM64_TOOLS=1 ./scripts/deps.sh
 	cmake --preset package-arm64
@@ -127,9 +126,7 @@ package-arm64:
 	PPP_EMULATOR=qemu-aarch64-static sh tests/package/check-package.sh build-package-arm64 \
 	  build-package-arm64/prise-par-pli_*_arm64.deb
 	lintian --fail-on error --info build-package-arm64/prise-par-pli_*_arm64.deb
-	apt-get install --simulate --no-install-recommends ./build-package-arm64/prise-par-pli_*_arm64.deb \
-	  > build-package-arm64/apt-simulate.log
-	@grep -E '^Inst prise-par-pli:arm64 ' build-package-arm64/apt-simulate.log
+	sh tests/package/resolve-deps.sh build-package-arm64/prise-par-pli_*_arm64.deb
 
 # libFuzzer targets (clang): each runs FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
 FUZZ_SECONDS ?= 60
