@@ -38,8 +38,11 @@ asan: deps
 screenshot: build
 	PPP_SCREENSHOT_TOOLS=1 ./scripts/deps.sh
 	./scripts/screenshot.sh $(BUILD)/prise-par-pli docs/window.png
-	PPP_SHEET_PDF=$(CURDIR)/$(BUILD)/fiche.pdf QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/ppp-ui-tests sheetPdf
+	./scripts/screenshot.sh $(BUILD)/prise-par-pli docs/window-marks.png 2,5
+	PPP_SHEET_PDF=$(CURDIR)/$(BUILD)/fiche.pdf PPP_SHEET_WARNING_PDF=$(CURDIR)/$(BUILD)/fiche-marks.pdf \
+	  QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/ppp-ui-tests sheetPdf sheetPdfWarning
 	pdftoppm -png -r 60 -singlefile $(BUILD)/fiche.pdf docs/fiche
+	pdftoppm -png -r 60 -singlefile $(BUILD)/fiche-marks.pdf docs/fiche-marks
 
 # Windows: cross-built with mingw-w64 into build-win/, tested under Wine.
 windows:

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QRectF>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -20,11 +21,14 @@ namespace {
 
 // Units are typographic points from the top-left corner of the printable area.
 constexpr double kRuleY = 40.0;
-constexpr double kDrawingY = 52.0;
+constexpr double kHeaderY = 50.0;
+constexpr double kHeaderHeight = 22.0;
+constexpr double kWarningHeight = 34.0;
 // The part of the picture that holds the part and its dimensions.
 const QRectF kPictureCrop(52.0, -10.0, 564.0, 390.0);
 constexpr double kResultHeight = 74.0;
 constexpr double kRowHeight = 18.0;
+constexpr double kNotedRowHeight = 28.0;  // a row with a remark under its value
 constexpr double kGap = 18.0;
 constexpr double kFooterHeight = 12.0;
 
@@ -32,6 +36,8 @@ const QColor kInk(0, 0, 0);
 const QColor kAccent(0, 70, 160);
 const QColor kGrey(110, 110, 110);
 const QColor kShade(238, 242, 248);
+const QColor kWarn(190, 0, 0);
+const QColor kWarnShade(255, 236, 236);
 
 QFont pageFont(int size, bool bold = false) {
     QFont f;
@@ -49,6 +55,12 @@ void drawText(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags | Qt::TextSingleLine, shown);
 }
 
+// A value with its unit: "2 mm", "90°".
+QString withUnit(const SheetLine& line) {
+    if (line.unit.empty() || line.value.empty()) return q(line.value);
+    return q(line.value) + (line.unit == u"°" ? QString() : QStringLiteral(" ")) + q(line.unit);
+}
+
 void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.save();
     p.setClipRect(frame);
@@ -63,8 +75,9 @@ void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.setFont(pageFont(13, true));
     for (std::size_t i = 0; i < form.fields().size(); ++i) {
         const QRectF place = QRectF(placeOf(*form.fields()[i])).adjusted(0.5, 2.5, -0.5, -2.5);
-        p.setPen(QPen(kAccent, 0.8));
-        p.setBrush(Qt::white);
+        const bool marked = !fieldMarkWords(form, static_cast<Field>(i)).empty();
+        p.setPen(marked ? QPen(kWarn, 2.0) : QPen(kAccent, 0.8));
+        p.setBrush(marked ? kWarnShade : QColor(Qt::white));
         p.drawRoundedRect(place, 3.0, 3.0);
         p.setPen(kInk);
         drawText(p, place.adjusted(3, 0, -3, 0), Qt::AlignCenter,
@@ -77,15 +90,36 @@ void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.drawRect(frame);
 }
 
+double rowHeight(const SheetLine& line) { return line.note.empty() ? kRowHeight : kNotedRowHeight; }
+
+double drawingTop(const BendSheet& sheet) {
+    return kHeaderY + kHeaderHeight + (sheet.warning.empty() ? 0.0 : kWarningHeight + 6.0) + 6.0;
+}
+
 // The height layOut takes for a page `width` wide.
 double pageHeight(double width, const TForm1& form) {
-    const double rows = double(bendSheet(form).lines.size());
-    return kDrawingY + width * kPictureCrop.height() / kPictureCrop.width() + 3 * kGap + kResultHeight +
-           rows * kRowHeight + kFooterHeight;
+    const BendSheet sheet = bendSheet(form);
+    double rows = 0;
+    for (const SheetLine& line : sheet.lines) rows += rowHeight(line);
+    return drawingTop(sheet) + width * kPictureCrop.height() / kPictureCrop.width() + 3 * kGap + kResultHeight +
+           rows + kFooterHeight;
+}
+
+// "Référence : ______", the answer written on its line when there is one.
+void headerItem(QPainter& p, const QRectF& box, const QString& label, const QString& answer) {
+    p.setPen(kInk);
+    p.setFont(pageFont(11, true));
+    const double labelWidth = QFontMetricsF(p.font()).horizontalAdvance(label + QStringLiteral(" "));
+    drawText(p, QRectF(box.left(), box.top(), labelWidth, box.height()), Qt::AlignLeft | Qt::AlignBottom, label);
+    const QRectF line(box.left() + labelWidth, box.top(), box.width() - labelWidth - 12, box.height());
+    p.setFont(pageFont(11));
+    drawText(p, line.adjusted(2, 0, 0, -2), Qt::AlignLeft | Qt::AlignBottom, answer);
+    p.setPen(QPen(kGrey, 0.6));
+    p.drawLine(line.bottomLeft(), line.bottomRight());
 }
 
 // Lays the page out from the top in points, `width` wide.
-void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
+void layOut(QPainter& p, double width, const TForm1& form, const QDate& date, const SheetHeader& header) {
     const BendSheet sheet = bendSheet(form);
     const SheetLine& fibre = sheet.lines[sheet.lines.size() - 2];
     const SheetLine& developed = sheet.lines.back();
@@ -100,8 +134,27 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
     p.setPen(QPen(kInk, 1.5));
     p.drawLine(QPointF(0, kRuleY), QPointF(width, kRuleY));
 
+    // Référence, Matière, Quantité.
+    headerItem(p, QRectF(0, kHeaderY, width * 0.42, kHeaderHeight), QStringLiteral("Référence :"), header.reference);
+    headerItem(p, QRectF(width * 0.42, kHeaderY, width * 0.36, kHeaderHeight), QStringLiteral("Matière :"),
+               header.material);
+    headerItem(p, QRectF(width * 0.78, kHeaderY, width * 0.22, kHeaderHeight), QStringLiteral("Quantité :"),
+               header.quantity);
+
+    // While anything is marked, the page says so before anything else.
+    if (!sheet.warning.empty()) {
+        const QRectF box(0, kHeaderY + kHeaderHeight + 6, width, kWarningHeight);
+        p.setPen(QPen(kWarn, 2.0));
+        p.setBrush(kWarnShade);
+        p.drawRect(box);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(kWarn);
+        p.setFont(pageFont(11, true));
+        p.drawText(box.adjusted(8, 2, -8, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, q(sheet.warning));
+    }
+
     // The part.
-    const QRectF drawing(0, kDrawingY, width, width * kPictureCrop.height() / kPictureCrop.width());
+    const QRectF drawing(0, drawingTop(sheet), width, width * kPictureCrop.height() / kPictureCrop.width());
     paintDrawing(p, drawing, form);
 
     // The developed length, large, with the neutral fibre.
@@ -120,20 +173,39 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
     drawText(p, words.adjusted(0, inside.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
              q(fibre.label) + QStringLiteral(" à ") + q(fibre.value));
     p.setFont(pageFont(44, true));
+    if (!developed.note.empty()) p.setPen(kWarn);
     drawText(p, QRectF(words.right(), inside.top(), inside.right() - words.right(), inside.height()),
-             Qt::AlignRight | Qt::AlignVCenter, q(developed.value));
+             Qt::AlignRight | Qt::AlignVCenter, withUnit(developed));
+    if (!developed.note.empty()) {
+        p.setFont(pageFont(10, true));
+        drawText(p, QRectF(0, result.bottom() + 2, width, kGap - 4), Qt::AlignRight | Qt::AlignVCenter,
+                 q(developed.note));
+    }
 
-    // Every item of the sheet, in two columns.
+    // Every item of the sheet, in two columns, a remark under a marked value.
     double y = result.bottom() + kGap;
-    for (std::size_t i = 0; i < sheet.lines.size(); ++i, y += kRowHeight) {
-        const QRectF row(0, y, width, kRowHeight);
-        if (i % 2 == 0) p.fillRect(row, kShade);
+    for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
+        const SheetLine& line = sheet.lines[i];
+        const QRectF row(0, y, width, rowHeight(line));
+        const QRectF first(0, y, width, kRowHeight);
+        if (!line.note.empty()) {
+            p.fillRect(row, kWarnShade);
+        } else if (i % 2 == 0) {
+            p.fillRect(row, kShade);
+        }
         const bool last = i + 1 == sheet.lines.size();
-        p.setPen(kInk);
+        p.setPen(line.note.empty() ? kInk : kWarn);
         p.setFont(pageFont(11, last));
-        drawText(p, row.adjusted(8, 0, -width * 0.4, 0), Qt::AlignLeft | Qt::AlignVCenter, q(sheet.lines[i].label));
+        drawText(p, first.adjusted(8, 0, -width * 0.4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 (line.note.empty() ? QString() : QStringLiteral("⚠ ")) + q(line.label));
         p.setFont(pageFont(11, true));
-        drawText(p, row.adjusted(width * 0.6, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, q(sheet.lines[i].value));
+        drawText(p, first.adjusted(width * 0.6, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, withUnit(line));
+        if (!line.note.empty()) {
+            p.setFont(pageFont(9));
+            drawText(p, QRectF(24, y + kRowHeight - 3, width - 32, row.height() - kRowHeight + 1),
+                     Qt::AlignLeft | Qt::AlignVCenter, q(line.note));
+        }
+        y += row.height();
     }
     p.setPen(QPen(kGrey, 0.75));
     p.drawLine(QPointF(0, y), QPointF(width, y));
@@ -147,11 +219,28 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date) {
 
 }  // namespace
 
+SheetHeader loadSheetHeader() {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ravelon"),
+                             QStringLiteral("prise-par-pli"));
+    return {settings.value(QStringLiteral("fiche/reference")).toString(),
+            settings.value(QStringLiteral("fiche/matiere")).toString(),
+            settings.value(QStringLiteral("fiche/quantite")).toString()};
+}
+
+void saveSheetHeader(const SheetHeader& header) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ravelon"),
+                       QStringLiteral("prise-par-pli"));
+    settings.setValue(QStringLiteral("fiche/reference"), header.reference);
+    settings.setValue(QStringLiteral("fiche/matiere"), header.material);
+    settings.setValue(QStringLiteral("fiche/quantite"), header.quantity);
+}
+
 QString frenchDate(const QDate& date) {
     return QLocale(QLocale::French, QLocale::France).toString(date, QStringLiteral("d MMMM yyyy"));
 }
 
-void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TForm1& form, const QDate& date) {
+void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TForm1& form, const QDate& date,
+                    const SheetHeader& header) {
     p.save();
     p.translate(page.topLeft());
     p.scale(pointSize, pointSize);
@@ -161,16 +250,16 @@ void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TFo
     const double shrink = std::min(1.0, height / pageHeight(width, form));
     p.translate(width * (1.0 - shrink) / 2.0, 0);
     p.scale(shrink, shrink);
-    layOut(p, width, form, date);
+    layOut(p, width, form, date, header);
     p.restore();
 }
 
-bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& date) {
+bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& date, const SheetHeader& header) {
     QPainter p;
     if (!p.begin(&device)) return false;
     const double dpi = device.logicalDpiY();
     const QRect area = device.pageLayout().paintRectPixels(int(dpi));
-    paintSheetPage(p, QRectF(QPointF(0, 0), QSizeF(area.size())), dpi / 72.0, form, date);
+    paintSheetPage(p, QRectF(QPointF(0, 0), QSizeF(area.size())), dpi / 72.0, form, date, header);
     return p.end();
 }
 

@@ -1,6 +1,8 @@
-// The printed bend sheet: one page with the title, the date, the drawing of
-// the part with the nine values on their dimension lines, the neutral fibre,
-// the developed length in large type and the list of the values.
+// The printed bend sheet: one page with the title, the date, the lines for
+// Référence, Matière and Quantité, a warning while anything is marked, the
+// drawing of the part with the nine values on their dimension lines, the
+// neutral fibre, the developed length in large type and the list of the values
+// with their units and their remarks.
 #pragma once
 
 #include <QDate>
@@ -13,13 +15,26 @@ class QRectF;
 
 namespace ppp::ui {
 
+// What the user writes at the top of the sheet; an empty item is printed as a
+// line to write on.
+struct SheetHeader {
+    QString reference;
+    QString material;
+    QString quantity;
+};
+// The header as the user last gave it (QSettings of the user), and saving it.
+SheetHeader loadSheetHeader();
+void saveSheetHeader(const SheetHeader& header);
+
 // Paints the page into `page`, in the painter's units; `pointSize` is the
 // size of a typographic point (1/72 inch) in those units.
-void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TForm1& form, const QDate& date);
+void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TForm1& form, const QDate& date,
+                    const SheetHeader& header = {});
 
 // Prints the page on a printer or into a PDF writer, inside its margins.
 // Returns false when the device cannot be painted on.
-bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& date);
+bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& date,
+                    const SheetHeader& header = {});
 
 // "5 novembre 2026".
 QString frenchDate(const QDate& date);

@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFont>
@@ -140,6 +143,53 @@ QString toolTipHtml(const QString& text) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The mark of a field or of the read-out panel: a red frame around it and a
+// round "!" badge on its top-right corner, drawn over the drawing and the
+// widget without taking their clicks, so that it is seen without colour alone.
+
+class MarkFrame final : public QWidget {
+public:
+    static constexpr int kRing = 2;    // the frame's width, outside the widget
+    static constexpr int kBadge = 13;  // the badge's diameter
+
+    MarkFrame(QWidget* target, QWidget* parent) : QWidget(parent), target_(target) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        const QRect r = target->geometry();
+        setGeometry(r.adjusted(-kRing, -kBadge / 2 - 1, kBadge / 2 + 1, kRing));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect ring = QRect(target_->geometry().topLeft() - pos(), target_->size()).adjusted(-kRing, -kRing, kRing, kRing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kMarkRed);
+        // The frame, as four bands around the widget.
+        p.drawRect(ring.left(), ring.top(), ring.width(), kRing);
+        p.drawRect(ring.left(), ring.bottom() - kRing + 1, ring.width(), kRing);
+        p.drawRect(ring.left(), ring.top(), kRing, ring.height());
+        p.drawRect(ring.right() - kRing + 1, ring.top(), kRing, ring.height());
+        // The badge.
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF badge(width() - kBadge - 0.5, 0.5, kBadge, kBadge);
+        p.setPen(QPen(Qt::white, 1.0));
+        p.drawEllipse(badge);
+        QFont f = font();
+        f.setPixelSize(kBadge - 3);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(badge, Qt::AlignCenter, QStringLiteral("!"));
+    }
+
+private:
+    static inline const QColor kMarkRed{200, 0, 0};
+    QWidget* target_;
+};
 
 // ---------------------------------------------------------------------------
 // Widgets that hand the user's actions to the form
@@ -351,12 +401,14 @@ void Window::build() {
         w->setObjectName(QString::fromStdString(edit.name()));
         w->setGeometry(placeOf(edit));
         if (edit.hasOwnFont()) w->setFont(qfont(edit.font()));
+        // Before the text: QLineEdit lays its text out again when its maximum
+        // length changes.
         w->setMaxLength(std::numeric_limits<int>::max());  // a field holds any text, as the form does
         w->setText(q(edit.text()));
         w->setCursorPosition(0);
         w->setAcceptDrops(false);
         w->setAccessibleName(q(words.name));
-        w->setAccessibleDescription(q(words.description));
+        w->setAccessibleDescription(q(ppp::fieldDescription(static_cast<ppp::Field>(i), {})));
         w->installEventFilter(this);  // tooltips
         edits_[i] = w;
     }
@@ -391,6 +443,8 @@ void Window::build() {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    sheetHeader_ = new QAction(QStringLiteral("En-tête de la fiche…"), this);
+    connect(sheetHeader_, &QAction::triggered, this, [this] { form_.dispatch([&] { editSheetHeader(); }); });
     for (QWidget* w : {static_cast<QWidget*>(image_), static_cast<QWidget*>(panel_)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) { showSheetMenu(w, pos); });
@@ -404,6 +458,10 @@ void Window::build() {
             if (previous) setTabOrder(previous, w);
             previous = w;
         }
+
+    // The marks: each frame is made when first shown (applyMarks), over every
+    // other widget; a form with nothing to mark makes none at start-up.
+    applyMarks();
 
     applyFocus(form_.ActiveControl());
 }
@@ -445,6 +503,7 @@ void Window::bind() {
         });
     }
     form_.onFocusRequested = [this](vcl::Control* c) { applyFocus(c); };
+    form_.onMarksChanged = [this] { applyMarks(); };
     // A posted message runs once the current event is over, from Qt's event
     // loop (or from the loop of a modal box opened meanwhile).
     form_.onPost = [this](std::function<void()> message) {
@@ -479,6 +538,40 @@ void Window::applyFocus(vcl::Control* control) {
 void Window::applyReadout(const QString& text) {
     fitToText(de_, text);
     de_->setAccessibleName(q(ppp::readoutName(text.toStdU16String())));
+}
+
+void Window::applyMarks() {
+    const QColor kTint(255, 222, 222);
+    for (std::size_t i = 0; i < markFrames_.size(); ++i) {
+        const bool isField = i < edits_.size();
+        const QString mark = isField ? q(ppp::fieldMarkWords(form_, static_cast<ppp::Field>(i)))
+                                     : q(ppp::readoutMarkWords(form_));
+        if (mark == marks_[i]) continue;
+        marks_[i] = mark;
+        if (!markFrames_[i] && !mark.isEmpty()) {
+            markFrames_[i] = new MarkFrame(isField ? static_cast<QWidget*>(edits_[i]) : panel_, this);
+            markFrames_[i]->raise();
+        }
+        if (markFrames_[i]) markFrames_[i]->setVisible(!mark.isEmpty());
+        if (isField) {
+            QLineEdit* e = edits_[i];
+            QPalette pal = e->palette();
+            pal.setColor(QPalette::Base, mark.isEmpty() ? palette().color(QPalette::Base) : kTint);
+            e->setPalette(pal);
+            e->setAccessibleDescription(q(ppp::fieldDescription(static_cast<ppp::Field>(i), mark.toStdU16String())));
+        } else {
+            de_->setAccessibleDescription(q(ppp::readoutDescription(form_)));
+        }
+    }
+}
+
+QString Window::markShown(const QWidget* widget) const {
+    for (std::size_t i = 0; i < markFrames_.size(); ++i) {
+        const QWidget* target = i < edits_.size() ? static_cast<const QWidget*>(edits_[i]) : panel_;
+        if (widget == target || (i == edits_.size() && (widget == de_ || widget == label1_)))
+            return markFrames_[i] && !markFrames_[i]->isHidden() ? marks_[i] : QString();
+    }
+    return {};
 }
 
 void Window::copySheet() {
@@ -522,7 +615,8 @@ PrintEntry printEntry(QString& error) {
 }
 
 bool paintSheet(QPagedPaintDevice& device, void* form) {
-    return printSheetPage(device, *static_cast<const TForm1*>(form), QDate::currentDate());
+    // The header is read here, when a page is printed, not at start-up.
+    return printSheetPage(device, *static_cast<const TForm1*>(form), QDate::currentDate(), loadSheetHeader());
 }
 
 }  // namespace
@@ -542,11 +636,40 @@ void Window::printSheet() {
     if (result < 0) showErrorBox(this, "La fiche n'a pas pu être imprimée.");
 }
 
+void Window::editSheetHeader() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("En-tête de la fiche"));
+    auto* layout = new QFormLayout(&dialog);
+    SheetHeader header = loadSheetHeader();
+    auto* reference = new QLineEdit(header.reference, &dialog);
+    auto* material = new QLineEdit(header.material, &dialog);
+    auto* quantity = new QLineEdit(header.quantity, &dialog);
+    reference->setObjectName(QStringLiteral("reference"));
+    material->setObjectName(QStringLiteral("material"));
+    quantity->setObjectName(QStringLiteral("quantity"));
+    layout->addRow(QStringLiteral("&Référence :"), reference);
+    layout->addRow(QStringLiteral("&Matière :"), material);
+    layout->addRow(QStringLiteral("&Quantité :"), quantity);
+    auto* note = new QLabel(QStringLiteral("Laissés vides, ils sont imprimés comme des lignes à remplir."), &dialog);
+    note->setWordWrap(true);
+    layout->addRow(note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (isVisible()) activateWindow();
+    if (!accepted) return;
+    header = {reference->text().trimmed(), material->text().trimmed(), quantity->text().trimmed()};
+    saveSheetHeader(header);
+}
+
 QString Window::toolTipFor(const QWidget* widget) const {
     for (std::size_t i = 0; i < edits_.size(); ++i)
         if (widget == edits_[i]) {
             const auto* edit = static_cast<const FieldEdit*>(edits_[i]);
-            return q(ppp::fieldToolTip(static_cast<ppp::Field>(i), edit->text().toStdU16String(), !edit->textFits()));
+            return q(ppp::fieldToolTip(static_cast<ppp::Field>(i), edit->text().toStdU16String(), !edit->textFits(),
+                                       marks_[i].toStdU16String()));
         }
     if (widget == panel_ || widget == de_ || widget == label1_) return q(ppp::readoutToolTip(form_));
     return {};
@@ -557,6 +680,7 @@ void Window::showSheetMenu(QWidget* source, const QPoint& pos) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(copySheet_);
     menu->addAction(printSheet_);
+    menu->addAction(sheetHeader_);
     menu->popup(source->mapToGlobal(pos));
 }
 

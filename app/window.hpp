@@ -75,9 +75,19 @@ public:
     // The print dialog, then the page on the printer the user chose.
     void printSheet();
 
+    // "En-tête de la fiche…": Référence, Matière and Quantité for the printed
+    // page, remembered from one run to the next (empty: lines to write on).
+    QAction* sheetHeaderAction() const { return sheetHeader_; }
+    void editSheetHeader();
+
     // The tooltip of a field or of the read-out (panel and labels), as plain
     // text; empty for other widgets.
     QString toolTipFor(const QWidget* widget) const;
+
+    // The mark the window shows on a field or on the read-out panel (a red
+    // frame with a "!" badge, a tint, the words first in the tooltip and in
+    // the accessible description); empty when the widget is not marked.
+    QString markShown(const QWidget* widget) const;
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -91,6 +101,7 @@ private:
     // The view side of Form::focus: keyboard entry into a field selects its text.
     void applyFocus(vcl::Control* control);
     void applyReadout(const QString& text);
+    void applyMarks();
     void showSheetMenu(QWidget* source, const QPoint& pos);
 
     TForm1& form_;
@@ -108,6 +119,11 @@ private:
     std::array<QLineEdit*, ppp::kFieldCount> edits_{};
     QAction* copySheet_ = nullptr;
     QAction* printSheet_ = nullptr;
+    QAction* sheetHeader_ = nullptr;
+    // The marks shown: one frame per field, one around the read-out panel,
+    // and the words of each (fields in the order of ppp::Field, then de).
+    std::array<QWidget*, ppp::kFieldCount + 1> markFrames_{};
+    std::array<QString, ppp::kFieldCount + 1> marks_;
 };
 
 }  // namespace ppp::ui

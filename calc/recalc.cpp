@@ -1,5 +1,7 @@
 #include "recalc.hpp"
 
+#include <initializer_list>
+
 #include "extended.hpp"
 #include "fpu.hpp"
 #include "numtext.hpp"
@@ -63,7 +65,27 @@ void innerFromHeight(WorkingValues& w, FieldWindow& window) {
 
 }  // namespace
 
-void recalculate(WorkingValues& w, FieldWindow& window) {
+FieldSet derivedFields(Field active) {
+    auto set = [](std::initializer_list<Field> fields) {
+        FieldSet s;
+        for (Field f : fields) s.bits = static_cast<std::uint16_t>(s.bits | 1u << static_cast<unsigned>(f));
+        return s;
+    };
+    switch (active) {
+    case Field::ci1: return set({Field::ce1, Field::hi, Field::he});
+    case Field::ang: return set({Field::ce1, Field::ce2, Field::hi, Field::he});
+    case Field::hi: return set({Field::ci1, Field::ce1, Field::he});
+    case Field::he: return set({Field::hi, Field::ci1, Field::ce1});
+    case Field::ci2: return set({Field::ce2});
+    case Field::ce1: return set({Field::ci1, Field::hi, Field::he});
+    case Field::ce2: return set({Field::ci2});
+    case Field::ep: return set({Field::ce1, Field::ce2, Field::he});
+    case Field::ray: break;
+    }
+    return {};
+}
+
+bool recalculate(WorkingValues& w, FieldWindow& window) {
     // Nested calls (through setFieldText) find the word already right.
     const ext::ExtendedPrecision precision;
     // 1. Read every field.
@@ -81,7 +103,7 @@ void recalculate(WorkingValues& w, FieldWindow& window) {
     const ld half = div(mul(kPi, w.rang), 360);
     const ld s = ext::sin(half);
     const ld c = ext::cos(half);
-    if (s == 0 || c == 0) return;
+    if (s == 0 || c == 0) return false;
 
     // 3. Half-angle tangent.
     w.v1 = store(div(s, c));
@@ -146,6 +168,7 @@ void recalculate(WorkingValues& w, FieldWindow& window) {
 
     // 6. Read-out.
     window.setReadout(Text(w.rde).view());
+    return true;
 }
 
 }  // namespace ppp

@@ -19,6 +19,14 @@ namespace ppp {
 enum class Field : std::uint8_t { ce1, ci1, ci2, ce2, ep, ray, ang, hi, he };
 inline constexpr int kFieldCount = 9;
 
+// The fields the recalculation writes when `active` is the active field, in
+// the order of Field (step 5 of a call); none for ray or no active field.
+struct FieldSet {
+    std::uint16_t bits = 0;
+    constexpr bool has(Field f) const { return (bits >> static_cast<unsigned>(f)) & 1u; }
+};
+FieldSet derivedFields(Field active);
+
 // What the recalculation needs from the window.
 class FieldWindow {
 public:
@@ -54,10 +62,12 @@ struct WorkingValues {
     std::int32_t code = 0;  // parse status of the last field read (never consulted)
 };
 
-// One recalculation. Throws FloatError on an arithmetic fault: the working
-// value being stored keeps its previous value and the rest of the call is
-// abandoned, texts already written staying as they are.
-void recalculate(WorkingValues& w, FieldWindow& window);
+// One recalculation. Returns true when it ran to the read-out, false when it
+// stopped at the angle guard (nothing written). Throws FloatError on an
+// arithmetic fault: the working value being stored keeps its previous value
+// and the rest of the call is abandoned, texts already written staying as
+// they are.
+bool recalculate(WorkingValues& w, FieldWindow& window);
 
 // pi rounded to the extended format.
 inline constexpr long double kPi = 3.14159265358979323851L;

@@ -93,7 +93,7 @@ void TForm1::FormCreate(vcl::Control*) {
     he.setText(u"0");
 }
 
-void TForm1::epChange(vcl::Control*) {
+void TForm1::epChange(vcl::Control* Sender) {
     ++stats.calls;
     ++stats.depth;
     if (stats.depth > stats.maxDepth) stats.maxDepth = stats.depth;
@@ -101,7 +101,48 @@ void TForm1::epChange(vcl::Control*) {
         int& depth;
         ~Leave() { --depth; }
     } leave{stats.depth};
-    ppp::recalculate(w, *this);
+    const bool outermost = stats.depth == 1;
+    if (outermost)
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (Sender == fields_[i]) marks_.fields[i] = {};  // an input now
+    const std::uint64_t start = writes_;
+    try {
+        if (!ppp::recalculate(w, *this)) markUnwritten(start, ppp::Stale::AngleGuard, {});
+    } catch (const std::exception& e) {
+        markUnwritten(start, ppp::Stale::Fault, boxText(e.what()));
+        if (outermost) marksChanged();
+        throw;
+    }
+    if (outermost) marksChanged();
+}
+
+void TForm1::markUnwritten(std::uint64_t start, ppp::Stale why, const std::string& fault) {
+    const ppp::ResultMark mark{why, fault};
+    ppp::Field active;
+    if (activeField(active)) {
+        const ppp::FieldSet derived = ppp::derivedFields(active);
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (derived.has(static_cast<ppp::Field>(i)) && fieldWritten_[i] <= start) marks_.fields[i] = mark;
+    }
+    if (readoutWritten_ <= start) marks_.readout = mark;
+}
+
+void TForm1::marksChanged() {
+    if (onMarksChanged) onMarksChanged();
+}
+
+bool TForm1::resultsCurrent() const {
+    if (marks_.readout.marked()) return false;
+    for (const ppp::ResultMark& m : marks_.fields)
+        if (m.marked()) return false;
+    return true;
+}
+
+bool TForm1::anyMark() const {
+    if (!resultsCurrent()) return true;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (reading(static_cast<ppp::Field>(i)).marked()) return true;
+    return false;
 }
 
 void TForm1::ce1Change(vcl::Control* Sender) { epChange(Sender); }
@@ -141,6 +182,7 @@ TForm1::Snapshot TForm1::snapshot() const {
     Snapshot s;
     for (std::size_t i = 0; i < fields_.size(); ++i) s.texts[i] = fields_[i]->text();
     s.readout = de.caption();
+    s.marks = marks_;
     s.w = w;
     s.fibreThird = r2.checked();
     s.active = ActiveControl();
@@ -154,6 +196,8 @@ void TForm1::restore(const Snapshot& s) {
     r1.restoreChecked(!s.fibreThird);
     r2.restoreChecked(s.fibreThird);
     focus(s.active);
+    marks_ = s.marks;
+    marksChanged();
 }
 
 vcl::Control* TForm1::findControl(std::string_view name) {
@@ -176,6 +220,16 @@ bool TForm1::activeField(ppp::Field& f) const {
     return false;
 }
 
-void TForm1::setFieldText(ppp::Field f, std::u16string_view text) { field(f).setText(text); }
+void TForm1::setFieldText(ppp::Field f, std::u16string_view text) {
+    field(f).setText(text);
+    // In place, and the calls it set off have run.
+    const auto i = static_cast<std::size_t>(f);
+    fieldWritten_[i] = ++writes_;
+    marks_.fields[i] = {};
+}
 
-void TForm1::setReadout(std::u16string_view text) { de.setCaption(text); }
+void TForm1::setReadout(std::u16string_view text) {
+    de.setCaption(text);
+    readoutWritten_ = ++writes_;
+    marks_.readout = {};
+}

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "controls.hpp"
+#include "marks.hpp"
 #include "recalc.hpp"
 
 class TForm1 : public vcl::Form, private ppp::FieldWindow {
@@ -63,13 +64,61 @@ public:
     // The control named `name` (fields, de, r1, r2, ...), or nullptr.
     vcl::Control* findControl(std::string_view name);
 
-    // What a user meets: the fields' texts, the read-out, the working values,
-    // the neutral fibre and the active control. `restore` puts a snapshot back
-    // without any change notification or click (posted messages are left as
-    // they are), so that a caller can start over from the form as first shown
-    // without building it again. A snapshot belongs to the form it came from.
+    // What the window must say about its values (marks.hpp), for every front
+    // end to show.
+    //
+    // Field readings. Each field's text is read as the recalculation reads it;
+    // `reading` works it out from the field's current text, so it always
+    // describes what is on the screen.
+    //
+    // Results. A call of the recalculation *completes* when it runs to its
+    // read-out; it fails when it stops at the angle guard or on a fault. The
+    // results of a call are the read-out and the fields its active field's
+    // branch writes (ppp::derivedFields). Calls nest, so the marks are kept
+    // per result, in the order things happen:
+    //   - a call that fails marks every result of its own that has not been
+    //     written since it began (by itself or by calls nested in it), with
+    //     its reason: the angle guard, or the fault's box text;
+    //   - a write of a result clears its mark, once the text is in place and
+    //     the calls it set off have run (a nested call that failed is mended
+    //     by the outer call writing after it; what nobody writes after a
+    //     failure stays marked);
+    //   - a field's text set at the outermost level (typed by the user, or set
+    //     by FormCreate) is an input, not a result: its mark is cleared.
+    // So a nested call that completes inside an outer call that then fails
+    // leaves the outer call's unwritten results marked, and an outer call
+    // that completes after a nested failure clears what it wrote. The results
+    // are up to date when no result is marked; after the angle guard they stay
+    // marked until a call that completes writes them again (or the user types
+    // over them). A result left behind by a failure and not in the branch of
+    // the call that completes next stays marked: after "1e400" in ep, "60" in
+    // ci1 (a fault: hi not written) and "2" in ep (ep's branch does not write
+    // hi), hi still shows the height for the old ci1, and says so.
+    ppp::FieldReading reading(ppp::Field f) const { return ppp::readingOf(f, field(f).text()); }
+    const ppp::ResultMark& resultMark(ppp::Field f) const { return marks_.fields[static_cast<std::size_t>(f)]; }
+    const ppp::ResultMark& readoutMark() const { return marks_.readout; }
+    bool resultsCurrent() const;
+    // Whether any field or result is marked.
+    bool anyMark() const;
+    // View hook: the marks may have changed (after each outermost recalculation
+    // and each restore).
+    std::function<void()> onMarksChanged;
+
+    // The marks of the results: the nine fields, in the order of ppp::Field, and de.
+    struct ResultMarks {
+        std::array<ppp::ResultMark, ppp::kFieldCount> fields;
+        ppp::ResultMark readout;
+    };
+
+    // What a user meets: the fields' texts, the read-out, the marks, the
+    // working values, the neutral fibre and the active control. `restore` puts
+    // a snapshot back without any change notification or click (posted
+    // messages are left as they are), so that a caller can start over from the
+    // form as first shown without building it again. A snapshot belongs to the
+    // form it came from.
     struct Snapshot {
         std::array<std::u16string, ppp::kFieldCount> texts;
+        ResultMarks marks;
         std::u16string readout;
         ppp::WorkingValues w;
         bool fibreThird = false;
@@ -87,6 +136,15 @@ public:
 
 private:
     std::array<vcl::Edit*, ppp::kFieldCount> fields_;
+    ResultMarks marks_;
+    // Write order of the results: a counter, and when each was last written.
+    std::uint64_t writes_ = 0;
+    std::array<std::uint64_t, ppp::kFieldCount> fieldWritten_{};
+    std::uint64_t readoutWritten_ = 0;
+
+    // A failed call that began at write count `start`.
+    void markUnwritten(std::uint64_t start, ppp::Stale why, const std::string& fault);
+    void marksChanged();
 
     // ppp::FieldWindow
     std::u16string_view fieldText(ppp::Field f) const override;

@@ -1,6 +1,7 @@
 #include "sheet.hpp"
 
 #include <array>
+#include <cstdio>
 
 namespace ppp {
 
@@ -9,22 +10,25 @@ namespace {
 // In the order of ppp::Field.
 constexpr std::array<FieldWords, kFieldCount> kFieldWords{{
     {u"Cote extérieure de l'aile inclinée",
-     u"Longueur de l'aile inclinée mesurée à l'extérieur, jusqu'au sommet du pli"},
+     u"Longueur de l'aile inclinée mesurée à l'extérieur, jusqu'au sommet du pli", u"mm"},
     {u"Cote intérieure de l'aile inclinée",
-     u"Longueur de l'aile inclinée mesurée à l'intérieur, jusqu'au sommet du pli"},
+     u"Longueur de l'aile inclinée mesurée à l'intérieur, jusqu'au sommet du pli", u"mm"},
     {u"Cote intérieure de l'aile horizontale",
-     u"Longueur de l'aile horizontale mesurée à l'intérieur, jusqu'au sommet du pli"},
+     u"Longueur de l'aile horizontale mesurée à l'intérieur, jusqu'au sommet du pli", u"mm"},
     {u"Cote extérieure de l'aile horizontale",
-     u"Longueur de l'aile horizontale mesurée à l'extérieur, jusqu'au sommet du pli"},
-    {u"Épaisseur", u"Épaisseur de la tôle"},
-    {u"Rayon intérieur", u"Rayon intérieur du pli"},
-    {u"Angle entre les ailes", u"Angle entre les deux ailes, en degrés"},
-    {u"Hauteur intérieure", u"Hauteur de la pièce pliée mesurée à l'intérieur de l'aile horizontale"},
-    {u"Hauteur extérieure", u"Hauteur de la pièce pliée mesurée à l'extérieur de l'aile horizontale"},
+     u"Longueur de l'aile horizontale mesurée à l'extérieur, jusqu'au sommet du pli", u"mm"},
+    {u"Épaisseur", u"Épaisseur de la tôle", u"mm"},
+    {u"Rayon intérieur", u"Rayon intérieur du pli", u"mm"},
+    {u"Angle entre les ailes", u"Angle entre les deux ailes, en degrés", u"°"},
+    {u"Hauteur intérieure", u"Hauteur de la pièce pliée mesurée à l'intérieur de l'aile horizontale", u"mm"},
+    {u"Hauteur extérieure", u"Hauteur de la pièce pliée mesurée à l'extérieur de l'aile horizontale", u"mm"},
 }};
 
 constexpr std::u16string_view kReadoutDescription = u"Longueur développée de la pièce, à plat";
 constexpr std::u16string_view kSheetTitle = u"Fiche de pliage";
+constexpr std::u16string_view kLengthUnit = u"mm";
+// A mark quotes at most this many characters of a field's text.
+constexpr std::size_t kQuoteLimit = 30;
 // A tooltip shows at most this many characters of a field's text.
 constexpr std::size_t kToolTipTextLimit = 200;
 
@@ -46,6 +50,35 @@ std::u16string labelOf(std::u16string_view caption) {
 // Where the neutral fibre lies: "Fibre neutre à 1/2 épaisseur".
 std::u16string fibrePlace(const TForm1& form) {
     return labelOf(form.GroupBox1.caption()) + u" à " + form.checkedFibre().caption();
+}
+
+// A field's text between French quotes, on one line, cut when long.
+std::u16string quoted(std::u16string_view text) {
+    std::u16string out = u"« ";
+    for (std::size_t i = 0; i < text.size() && i < kQuoteLimit; ++i) out += text[i] < u' ' ? u' ' : text[i];
+    if (text.size() > kQuoteLimit) out += u'…';
+    return out + u" »";
+}
+
+// A value read from a field, as the fields write numbers ("2", "125").
+std::u16string number(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return vcl::fromUtf8(buf);
+}
+
+// A fault's box text inside a sentence: "débordement en virgule flottante."
+std::u16string faultWords(const std::string& boxText) {
+    std::u16string text = vcl::fromUtf8(boxText);
+    if (!text.empty() && text[0] >= u'A' && text[0] <= u'Z') text[0] = static_cast<char16_t>(text[0] - u'A' + u'a');
+    if (text.empty() || text.back() != u'.') text += u'.';
+    return text;
+}
+
+std::u16string labelWithUnit(std::u16string_view label, std::u16string_view unit) {
+    std::u16string out(label);
+    if (!unit.empty()) out += u" (" + std::u16string(unit) + u")";
+    return out;
 }
 
 void appendEscaped(std::string& out, std::u16string_view text) {
@@ -78,8 +111,79 @@ std::u16string readoutName(std::u16string_view readout) {
     return std::u16string(u"Développé : ") + std::u16string(value);
 }
 
-std::u16string fieldToolTip(Field field, std::u16string_view text, bool textWiderThanField) {
-    std::u16string tip(fieldWords(field).description);
+std::u16string readingWords(Field field, std::u16string_view text, const FieldReading& r) {
+    switch (r.kind) {
+    case Reading::Whole: return {};
+    case Reading::Empty: return u"Champ vide : lu 0.";
+    case Reading::NotANumber: return quoted(text) + u" n'est pas un nombre : lu 0.";
+    case Reading::Partial: {
+        std::u16string out = quoted(text) + u" est lu " + number(r.value) + u" : ";
+        const auto stop = static_cast<std::size_t>(r.code) - 1;
+        if (stop >= text.size()) return out + u"le nombre est incomplet.";
+        switch (text[stop]) {
+        case u',': return out + u"le séparateur décimal est le point.";
+        case u' ': return out + u"un blanc arrête la lecture.";
+        case u'\t': return out + u"une tabulation arrête la lecture.";
+        case u'\r':
+        case u'\n': return out + u"un saut de ligne arrête la lecture.";
+        case u'\u00A0':
+        case u'\u202F': return out + u"une espace insécable arrête la lecture.";
+        default:
+            if (text[stop] < u' ') return out + u"un caractère invisible arrête la lecture.";
+            return out + u"la lecture s'arrête à " + quoted(text.substr(stop, 1)) + u".";
+        }
+    }
+    case Reading::Overflow: return quoted(text) + u" dépasse les nombres que le calcul connaît : il s'arrête à ce champ.";
+    case Reading::Infinite: return quoted(text) + u" est lu comme l'infini.";
+    case Reading::NotPositive:
+        return std::u16string(fieldWords(field).name) + u" nulle ou négative : aucune tôle n'a cette épaisseur.";
+    case Reading::Negative: return std::u16string(fieldWords(field).name) + u" négatif : aucun pli n'a ce rayon.";
+    }
+    return {};
+}
+
+std::u16string resultWords(const ResultMark& mark) {
+    switch (mark.stale) {
+    case Stale::No: return {};
+    case Stale::AngleGuard: return u"Pas à jour : angle inutilisable.";
+    case Stale::Fault: return u"Pas à jour : " + faultWords(mark.fault);
+    }
+    return {};
+}
+
+std::u16string fieldMarkWords(const TForm1& form, Field field) {
+    std::u16string out = readingWords(field, form.field(field).text(), form.reading(field));
+    const std::u16string result = resultWords(form.resultMark(field));
+    if (!out.empty() && !result.empty()) out += u' ';
+    return out + result;
+}
+
+std::u16string readoutMarkWords(const TForm1& form) {
+    const ResultMark& mark = form.readoutMark();
+    switch (mark.stale) {
+    case Stale::No: return {};
+    case Stale::AngleGuard: return u"Développé pas à jour : angle inutilisable.";
+    case Stale::Fault: return u"Développé pas à jour : " + faultWords(mark.fault);
+    }
+    return {};
+}
+
+std::u16string fieldDescription(Field field, std::u16string_view mark) {
+    std::u16string out(mark);
+    if (!out.empty()) out += u' ';
+    return out + std::u16string(fieldWords(field).description);
+}
+
+std::u16string readoutDescription(const TForm1& form) {
+    std::u16string out = readoutMarkWords(form);
+    if (!out.empty()) out += u' ';
+    return out + std::u16string(kReadoutDescription);
+}
+
+std::u16string fieldToolTip(Field field, std::u16string_view text, bool textWiderThanField, std::u16string_view mark) {
+    std::u16string tip(mark);
+    if (!tip.empty()) tip += u'\n';
+    tip += fieldWords(field).description;
     if (!textWiderThanField) return tip;
     tip += u'\n';
     if (text.size() <= kToolTipTextLimit) {
@@ -92,7 +196,9 @@ std::u16string fieldToolTip(Field field, std::u16string_view text, bool textWide
 }
 
 std::u16string readoutToolTip(const TForm1& form) {
-    std::u16string tip(kReadoutDescription);
+    std::u16string tip = readoutMarkWords(form);
+    if (!tip.empty()) tip += u'\n';
+    tip += kReadoutDescription;
     tip += u" : ";
     tip += withoutLeadingBlanks(form.de.caption());
     tip += u"\n";
@@ -103,13 +209,29 @@ std::u16string readoutToolTip(const TForm1& form) {
 BendSheet bendSheet(const TForm1& form) {
     BendSheet sheet;
     sheet.title = kSheetTitle;
+    bool misread = false, stale = false;
     for (vcl::Control* c : form.tabSequence())
         for (std::size_t i = 0; i < form.fields().size(); ++i)
-            if (c == form.fields()[i])
-                sheet.lines.push_back({std::u16string(kFieldWords[i].name),
-                                       std::u16string(withoutLeadingBlanks(form.fields()[i]->text()))});
-    sheet.lines.push_back({labelOf(form.GroupBox1.caption()), form.checkedFibre().caption()});
-    sheet.lines.push_back({labelOf(form.Label1.caption()), std::u16string(withoutLeadingBlanks(form.de.caption()))});
+            if (c == form.fields()[i]) {
+                const auto f = static_cast<Field>(i);
+                misread = misread || form.reading(f).marked();
+                stale = stale || form.resultMark(f).marked();
+                sheet.lines.push_back({labelWithUnit(kFieldWords[i].name, kFieldWords[i].unit),
+                                       std::u16string(withoutLeadingBlanks(form.fields()[i]->text())),
+                                       std::u16string(kFieldWords[i].unit), fieldMarkWords(form, f)});
+            }
+    sheet.lines.push_back({labelOf(form.GroupBox1.caption()), form.checkedFibre().caption(), {}, {}});
+    sheet.lines.push_back({labelWithUnit(labelOf(form.Label1.caption()), kLengthUnit),
+                           std::u16string(withoutLeadingBlanks(form.de.caption())), std::u16string(kLengthUnit),
+                           readoutMarkWords(form)});
+    stale = stale || form.readoutMark().marked();
+    if (misread || stale) {
+        sheet.warning = u"ATTENTION, fiche à vérifier : ";
+        if (misread) sheet.warning += u"des valeurs ne sont pas lues comme elles sont écrites";
+        if (misread && stale) sheet.warning += u" et ";
+        if (stale) sheet.warning += u"des résultats ne sont pas à jour";
+        sheet.warning += u" (voir les remarques).";
+    }
     return sheet;
 }
 
@@ -120,19 +242,34 @@ std::u16string sheetText(const BendSheet& sheet) {
         return s;
     };
     std::u16string out;
-    for (const SheetLine& line : sheet.lines) out += oneLine(line.label) + u'\t' + oneLine(line.value) + u'\n';
+    if (!sheet.warning.empty()) out += oneLine(sheet.warning) + u'\n';
+    for (const SheetLine& line : sheet.lines) {
+        out += oneLine(line.label) + u'\t' + oneLine(line.value);
+        if (!line.note.empty()) out += u'\t' + oneLine(line.note);
+        out += u'\n';
+    }
     return out;
 }
 
 std::string sheetHtml(const BendSheet& sheet) {
     std::string out = "<html><head><meta charset=\"utf-8\"><title>";
     appendEscaped(out, sheet.title);
-    out += "</title></head><body><table>\n";
+    out += "</title></head><body>";
+    if (!sheet.warning.empty()) {
+        out += "<p><strong>";
+        appendEscaped(out, sheet.warning);
+        out += "</strong></p>\n";
+    }
+    out += "<table>\n";
     for (const SheetLine& line : sheet.lines) {
         out += "<tr><td>";
         appendEscaped(out, line.label);
         out += "</td><td>";
         appendEscaped(out, line.value);
+        if (!sheet.warning.empty()) {
+            out += "</td><td>";
+            appendEscaped(out, line.note);
+        }
         out += "</td></tr>\n";
     }
     out += "</table></body></html>\n";

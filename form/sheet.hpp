@@ -16,10 +16,11 @@
 namespace ppp {
 
 // What an entry field stands for: a short name (the accessible name, the
-// label on the sheet) and a sentence saying how it is measured.
+// label on the sheet), a sentence saying how it is measured, and its unit.
 struct FieldWords {
     std::u16string_view name;
     std::u16string_view description;
+    std::u16string_view unit;  // "mm" or "°"
 };
 const FieldWords& fieldWords(Field field);
 
@@ -28,31 +29,54 @@ std::u16string_view readoutDescription();
 // The read-out's accessible name for the read-out text `readout`.
 std::u16string readoutName(std::u16string_view readout);
 
-// A field's tooltip: its description, followed on a line of its own by the
-// field's whole text when the field is too narrow to show it (a very long
-// text is cut, and its length given).
-std::u16string fieldToolTip(Field field, std::u16string_view text, bool textWiderThanField);
-// The read-out's tooltip: the developed length with the neutral fibre's place.
+// What the form's marks (marks.hpp) mean, in French, one or two sentences
+// each ending with "."; empty when there is nothing to say:
+//   « 2,5 » est lu 2 : le séparateur décimal est le point.
+//   Pas à jour : angle inutilisable.
+std::u16string readingWords(Field field, std::u16string_view text, const FieldReading& reading);
+std::u16string resultWords(const ResultMark& mark);
+// A field's marks: how its text is read, then whether it is up to date.
+std::u16string fieldMarkWords(const TForm1& form, Field field);
+// The read-out's mark: "Développé pas à jour : angle inutilisable."
+std::u16string readoutMarkWords(const TForm1& form);
+
+// A field's tooltip: its mark when it has one, its description, then on a
+// line of its own the field's whole text when the field is too narrow to
+// show it (a very long text is cut, and its length given).
+std::u16string fieldToolTip(Field field, std::u16string_view text, bool textWiderThanField,
+                            std::u16string_view mark = {});
+// A field's accessible description: its mark first, then its description.
+std::u16string fieldDescription(Field field, std::u16string_view mark);
+// The read-out's tooltip: its mark when it has one, the developed length
+// with the neutral fibre's place.
 std::u16string readoutToolTip(const TForm1& form);
+// The read-out's accessible description: its mark first, then its description.
+std::u16string readoutDescription(const TForm1& form);
 
 // A bend sheet: one line per item, in the order it is read.
 struct SheetLine {
-    std::u16string label;
+    std::u16string label;  // with its unit: "Épaisseur (mm)"
     std::u16string value;
+    std::u16string unit;   // "mm", "°", or empty (the neutral fibre)
+    std::u16string note;   // the item's mark, empty when it has none
 };
 struct BendSheet {
     std::u16string title;  // "Fiche de pliage"
+    // While anything is marked, a sentence that says so (else empty).
+    std::u16string warning;
     // The nine fields in tab order, then the neutral fibre, then the developed
     // length. Values as the form shows them, without their leading blanks.
     std::vector<SheetLine> lines;
 };
 BendSheet bendSheet(const TForm1& form);
 
-// One line per item, "label<TAB>value", each line ended by a line feed. A tab
-// or line break held in a value is written as a blank, so that every item
-// stays on one line and in two columns.
+// One line per item, "label<TAB>value", each line ended by a line feed; a
+// marked item has its note in a third column, and a warning comes first, on
+// a line of its own. A tab or line break held in a value is written as a
+// blank, so that every item stays on one line and in its columns.
 std::u16string sheetText(const BendSheet& sheet);
-// The same items as an HTML table of two columns (UTF-8), values escaped.
+// The same as HTML (UTF-8): the warning in a paragraph, the items in a table
+// of two columns (three while anything is marked), texts escaped.
 std::string sheetHtml(const BendSheet& sheet);
 
 // Text without its leading blanks.

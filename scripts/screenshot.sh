@@ -1,37 +1,44 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the calculator's window on a virtual X server.
-#   scripts/screenshot.sh BINARY OUT.png
+#   scripts/screenshot.sh BINARY OUT.png [TEXT]
+# With TEXT, the text is typed into the field that has the focus at start-up
+# (the thickness, its text selected), and the mouse rests on that field so
+# that its tooltip shows in the picture.
 # Needs Xvfb, xdotool and ImageMagick's `import` (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh).
-# The X server picks a free display number itself (-displayfd).
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 BINARY OUT.png" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 BINARY OUT.png [TEXT]" >&2
   exit 2
 fi
 binary=$1
 out=$2
+text=${3:-}
 
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
 done
 
 pids=()
+fifo=$(mktemp -u)
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -f "$fifo"
 }
 trap cleanup EXIT
 
-fifo=$(mktemp -u)
+# A free display: Xvfb picks the number and tells it on fd 3; -noreset keeps it
+# up when its last client leaves.
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 pids+=($!)
-number=""
-read -r -t 20 number < "$fifo" || true
-rm -f "$fifo"
-[ -n "$number" ] || { echo "$0: Xvfb did not start" >&2; exit 1; }
+read -r -t 20 number < "$fifo" || { echo "$0: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 QT_QPA_PLATFORM=xcb "$binary" &
 pids=("$!" "${pids[@]}")
@@ -50,5 +57,16 @@ fi
 xdotool windowfocus --sync "$id" 2>/dev/null || true
 sleep 0.5  # let the first paint finish
 mkdir -p "$(dirname "$out")"
-import -window "$id" "$out"
+if [ -z "$text" ]; then
+  import -window "$id" "$out"
+else
+  xdotool type --delay 60 "$text"
+  # The thickness field's middle (504 + 57/2, 272 + 24/2 in the window).
+  xdotool mousemove --window "$id" 530 283
+  sleep 0.2
+  xdotool mousemove --window "$id" 532 284
+  sleep 1.5  # the tooltip's delay
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+fi
 echo "$out"

@@ -1,6 +1,16 @@
 // ppp-replay: drives the calculator without a window from a script on
 // standard input, one command a line, and prints the answers. The protocol is
-// described in replay.hpp.
+// described in replay.hpp; in short:
+//
+//   val TEXT, str BITS          Val and Str on their own
+//   edit FIELD TEXT, focus NAME, click r1|r2, enter, tab, backtab, arrow
+//   show                        the texts, the focus and the checked fibre
+//   marks                       "mark NAME [WORDS]" for each field (and de) the
+//                               window marks, with the words it shows: a text
+//                               not read as written (« 2,5 » est lu 2 : ...),
+//                               a thickness or radius no sheet has, a result not
+//                               up to date (Pas à jour : angle inutilisable.);
+//                               "no marks" when nothing is marked
 #include <iostream>
 #include <string>
 
@@ -14,6 +24,7 @@
 
 #include "Ppp.hpp"
 #include "replay.hpp"
+#include "sheet.hpp"
 
 namespace {
 
@@ -56,6 +67,9 @@ public:
         vcl::Control* a = form_.ActiveControl();
         s.focus = a ? a->name() : "none";
         s.fibre = form_.checkedFibre().name();
+        for (std::size_t i = 0; i < form_.fields().size(); ++i)
+            s.marks[i] = vcl::toUtf8(ppp::fieldMarkWords(form_, static_cast<ppp::Field>(i)));
+        s.marks[9] = vcl::toUtf8(ppp::readoutMarkWords(form_));
         return s;
     }
     void settle() override { form_.processMessages(); }

@@ -49,8 +49,20 @@ void val(const std::string& arg, std::ostream& out) {
     }
 }
 
+constexpr const char* kNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he", "de"};
+
+void marks(Driver& driver, std::ostream& out) {
+    const State s = driver.state();
+    bool any = false;
+    for (std::size_t i = 0; i < s.marks.size(); ++i)
+        if (!s.marks[i].empty()) {
+            out << "mark " << kNames[i] << " [" << s.marks[i] << "]\n";
+            any = true;
+        }
+    if (!any) out << "no marks\n";
+}
+
 void show(Driver& driver, std::ostream& out) {
-    static constexpr const char* kNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he", "de"};
     const State s = driver.state();
     for (std::size_t i = 0; i < s.texts.size(); ++i) out << kNames[i] << " [" << s.texts[i] << "]\n";
     out << "focus " << s.focus << '\n' << "fibre " << s.fibre << '\n';
@@ -86,6 +98,8 @@ void runLine(Driver& driver, const std::string& line, std::ostream& out) {
         driver.key(Key::Down);
     } else if (cmd == "show") {
         show(driver, out);
+    } else if (cmd == "marks") {
+        marks(driver, out);
     } else {
         throw BadCommand{"unknown command: " + cmd};
     }

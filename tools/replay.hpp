@@ -15,6 +15,10 @@
 //   enter|tab|backtab|arrow   Enter, Tab, Shift+Tab, Down in the focused control
 //   show              -> "NAME [TEXT]" for ce1 ci1 ci2 ce2 ep ray ang hi he de,
 //                        then "focus NAME", then "fibre r1" or "fibre r2"
+//   marks             -> "mark NAME [WORDS]" for each marked field (in the order
+//                        of show) and for de when marked, with the French words
+//                        the window shows (a field not read as written, a result
+//                        not up to date); "no marks" when nothing is marked
 //
 // Error reports are printed as "error [MESSAGE]" as they occur. An unknown
 // command or a bad argument ends the run with status 2.
@@ -37,6 +41,9 @@ struct State {
     std::array<std::string, 10> texts;  // ce1 ci1 ci2 ce2 ep ray ang hi he de, UTF-8
     std::string focus;                  // the active control's name, or "none"
     std::string fibre;                  // "r1" or "r2"
+    // What `marks` prints: the words of each mark shown, UTF-8, empty when the
+    // field (or de, last) is not marked.
+    std::array<std::string, 10> marks;
 };
 
 // The form's commands, played by a driver. Each throws BadCommand for a name

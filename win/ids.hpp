@@ -12,6 +12,7 @@ inline constexpr int kPanel = 122;
 inline constexpr int kGroup = 123;
 inline constexpr int kR1 = 124;
 inline constexpr int kR2 = 125;
+inline constexpr int kCopySheet = 130;  // the context menu's "Copier la fiche"
 
 // The names of the controls, as the form names them.
 inline constexpr const char* kFieldNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he"};

@@ -2,13 +2,18 @@
 
 #include <commctrl.h>
 
+#include <windowsx.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "ids.hpp"
 #include "picture.hpp"
+#include "sheet.hpp"
 
 namespace ppp::win {
 
@@ -17,6 +22,19 @@ namespace {
 constexpr UINT kPostedMessage = WM_APP + 1;  // runs the form's posted messages
 constexpr const wchar_t* kPanelClass = L"TPanel";
 constexpr const wchar_t* kCaption = L"Ravelon utilitaires -Calcul de prise par pli ";
+
+// The mark's colours: the frame and badge, and the tint of a marked field.
+constexpr COLORREF kMarkRed = RGB(200, 0, 0);
+constexpr COLORREF kMarkTint = RGB(255, 222, 222);
+constexpr int kRing = 2;    // the frame's width, outside the control
+constexpr int kBadge = 13;  // the badge's diameter, above the control's top-right corner
+
+// Dynamic annotation of the standard controls' accessible properties
+// (oleacc.h names them; defined here so that no GUID library is needed).
+constexpr GUID kClsidAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kIidAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kPropidAccName = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+constexpr GUID kPropidAccDescription = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 
 // The form's colour: the button face of the classic scheme the picture is
 // drawn for, whatever the system's scheme.
@@ -152,6 +170,8 @@ Window::Window(TForm1& form, HINSTANCE instance) : form_(form), instance_(instan
 Window::~Window() {
     form_.detachView();
     if (hwnd_) DestroyWindow(hwnd_);
+    if (accProps_) accProps_->Release();
+    if (markTint_) DeleteObject(markTint_);
     for (HGDIOBJ o : {static_cast<HGDIOBJ>(systemFont13_), static_cast<HGDIOBJ>(systemFont11_),
                       static_cast<HGDIOBJ>(timesFont_), static_cast<HGDIOBJ>(picture_)})
         if (o) DeleteObject(o);
@@ -257,6 +277,34 @@ void Window::build() {
 
     for (HWND h : edits_) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
     for (HWND h : {r1_, r2_}) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+
+    // Tooltips: each field's and the read-out's, worked out when shown.
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
+                               nullptr);
+    SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 420);
+    SendMessageW(toolTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+    auto addTool = [&](HWND h) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(h);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    };
+    for (HWND h : edits_) addTool(h);
+    addTool(panel_);
+
+    // Names and descriptions for screen readers, where the system offers them.
+    // (COM may already be started by the caller, in either model.)
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    void* services = nullptr;
+    if (SUCCEEDED(CoCreateInstance(kClsidAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIidAccPropServices,
+                                   &services)))
+        accProps_ = static_cast<IAccPropServices*>(services);
+    markTint_ = CreateSolidBrush(kMarkTint);
+    applyMarks(true);
 }
 
 void Window::bind() {
@@ -268,6 +316,7 @@ void Window::bind() {
     form_.r1.onCheckedApplied = [h = r1_](bool c) { SendMessageW(h, BM_SETCHECK, c ? BST_CHECKED : BST_UNCHECKED, 0); };
     form_.r2.onCheckedApplied = [h = r2_](bool c) { SendMessageW(h, BM_SETCHECK, c ? BST_CHECKED : BST_UNCHECKED, 0); };
     form_.onFocusRequested = [this](vcl::Control* c) { applyFocus(c); };
+    form_.onMarksChanged = [this] { applyMarks(false); };
     // A posted message runs once the current message is handled, from the
     // message loop (or from the loop of a modal box opened meanwhile).
     form_.onPost = [this](std::function<void()> message) {
@@ -298,6 +347,12 @@ int Window::run() {
 bool Window::formKey(const MSG& msg) {
     if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
     vcl::Control* c = controlFor(msg.hwnd);
+    // Copier la fiche: Ctrl+Shift+C from anywhere in the window.
+    if (msg.message == WM_KEYDOWN && msg.wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        (GetKeyState(VK_SHIFT) & 0x8000)) {
+        copySheet();
+        return true;
+    }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !(GetKeyState(VK_CONTROL) & 0x8000)) {
         const bool forward = !(GetKeyState(VK_SHIFT) & 0x8000);
         form_.dispatch([&] { form_.selectNext(forward); });
@@ -367,6 +422,145 @@ void Window::applyReadout(const std::u16string& text) {
     InvalidateRect(de_, nullptr, TRUE);
 }
 
+RECT Window::markedRect(std::size_t i) const {
+    HWND h = i < edits_.size() ? edits_[i] : panel_;
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    InflateRect(&r, kRing, kRing);
+    r.top -= kBadge;
+    r.right += 1;
+    return r;
+}
+
+void Window::describe(HWND hwnd, const std::u16string& name, const std::u16string& description) {
+    if (!accProps_) return;
+    if (!name.empty()) accProps_->SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, kPropidAccName, w(name));
+    accProps_->SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, kPropidAccDescription, w(description));
+}
+
+void Window::applyMarks(bool all) {
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const bool isField = i < edits_.size();
+        std::u16string mark =
+            isField ? ppp::fieldMarkWords(form_, static_cast<ppp::Field>(i)) : ppp::readoutMarkWords(form_);
+        if (mark == marks_[i] && !all) continue;
+        marks_[i] = std::move(mark);
+        const RECT r = markedRect(i);
+        InvalidateRect(hwnd_, &r, FALSE);
+        if (isField) {
+            InvalidateRect(edits_[i], nullptr, TRUE);
+            describe(edits_[i], std::u16string(ppp::fieldWords(static_cast<ppp::Field>(i)).name),
+                     ppp::fieldDescription(static_cast<ppp::Field>(i), marks_[i]));
+        } else {
+            describe(de_, {}, ppp::readoutDescription(form_));
+        }
+    }
+}
+
+void Window::paintMarks(HDC dc) {
+    HBRUSH red = CreateSolidBrush(kMarkRed);
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        if (marks_[i].empty()) continue;
+        const RECT all = markedRect(i);
+        RECT ring{all.left, all.top + kBadge, all.right - 1, all.bottom};
+        // The frame, as four bands around the control (the control covers the rest).
+        const RECT bands[] = {{ring.left, ring.top, ring.right, ring.top + kRing},
+                              {ring.left, ring.bottom - kRing, ring.right, ring.bottom},
+                              {ring.left, ring.top, ring.left + kRing, ring.bottom},
+                              {ring.right - kRing, ring.top, ring.right, ring.bottom}};
+        for (const RECT& b : bands) FillRect(dc, &b, red);
+        // The badge, above the top-right corner.
+        HGDIOBJ oldBrush = SelectObject(dc, red);
+        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        Ellipse(dc, all.right - kBadge, all.top, all.right + 1, all.top + kBadge + 1);
+        SelectObject(dc, white);
+        const int x = all.right - kBadge / 2 - 1;
+        MoveToEx(dc, x, all.top + 3, nullptr);
+        LineTo(dc, x, all.top + 8);
+        MoveToEx(dc, x + 1, all.top + 3, nullptr);
+        LineTo(dc, x + 1, all.top + 8);
+        RECT dot{x, all.top + 9, x + 2, all.top + 11};
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        HBRUSH whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
+        FillRect(dc, &dot, whiteBrush);
+        DeleteObject(whiteBrush);
+    }
+    DeleteObject(white);
+    DeleteObject(red);
+}
+
+std::u16string Window::toolTip(HWND h) const {
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        if (h == edits_[i]) {
+            const std::u16string& text = form_.fields()[i]->text();
+            // The whole text when the field is too narrow for it.
+            HDC dc = GetDC(h);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, w(text), static_cast<int>(text.size()), &size);
+            SelectObject(dc, old);
+            ReleaseDC(h, dc);
+            RECT client{};
+            GetClientRect(h, &client);
+            constexpr int kMargins = 4;
+            return ppp::fieldToolTip(static_cast<ppp::Field>(i), text, size.cx > client.right - kMargins, marks_[i]);
+        }
+    if (h == panel_) return ppp::readoutToolTip(form_);
+    return {};
+}
+
+namespace {
+
+// A block of global memory holding `size` bytes from `data`, for the clipboard.
+HGLOBAL globalCopy(const void* data, std::size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return nullptr;
+    if (void* p = GlobalLock(block)) {
+        std::memcpy(p, data, size);
+        GlobalUnlock(block);
+        return block;
+    }
+    GlobalFree(block);
+    return nullptr;
+}
+
+// The clipboard's HTML format: a header giving the byte offsets of the HTML
+// and of the fragment, each written in 10 digits.
+std::string clipboardHtml(const std::string& html) {
+    const std::string start = "<!--StartFragment-->";
+    const std::string end = "<!--EndFragment-->";
+    const auto body = html.find("<body>") + 6;
+    const auto close = html.rfind("</body>");
+    const std::string doc = html.substr(0, body) + start + html.substr(body, close - body) + end + html.substr(close);
+    char header[160];
+    const char* format = "Version:0.9\r\nStartHTML:%010zu\r\nEndHTML:%010zu\r\nStartFragment:%010zu\r\nEndFragment:%010zu\r\n";
+    const std::size_t headerSize = static_cast<std::size_t>(std::snprintf(header, sizeof header, format, std::size_t{0},
+                                                                         std::size_t{0}, std::size_t{0}, std::size_t{0}));
+    const std::size_t fragment = headerSize + doc.find(start) + start.size();
+    std::snprintf(header, sizeof header, format, headerSize, headerSize + doc.size(), fragment,
+                  headerSize + doc.find(end));
+    return header + doc;
+}
+
+}  // namespace
+
+void Window::copySheet() {
+    const ppp::BendSheet sheet = ppp::bendSheet(form_);
+    const std::u16string text = ppp::sheetText(sheet);
+    const std::string html = clipboardHtml(ppp::sheetHtml(sheet));
+    if (!OpenClipboard(hwnd_)) return;
+    EmptyClipboard();
+    if (HGLOBAL t = globalCopy(text.c_str(), (text.size() + 1) * sizeof(char16_t)))
+        if (!SetClipboardData(CF_UNICODETEXT, t)) GlobalFree(t);
+    if (const UINT htmlFormat = RegisterClipboardFormatW(L"HTML Format"))
+        if (HGLOBAL h = globalCopy(html.c_str(), html.size() + 1))
+            if (!SetClipboardData(htmlFormat, h)) GlobalFree(h);
+    CloseClipboard();
+}
+
 void Window::showErrorBox(const std::string& text) {
     const std::u16string message = vcl::fromUtf8(text);
     const std::wstring title = applicationTitle();
@@ -389,6 +583,7 @@ void Window::paint(HDC dc) {
     const RECT below{0, picture::kHeight, picture::kWidth, client.bottom};
     if (right.right > right.left) FillRect(dc, &right, buttonFace());
     if (below.bottom > below.top) FillRect(dc, &below, buttonFace());
+    paintMarks(dc);
 }
 
 LRESULT CALLBACK Window::formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -431,6 +626,21 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
+    case WM_CONTEXTMENU: {
+        // The drawing's and the read-out panel's menu (the fields keep their own).
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, kCopySheet, L"Copier la fiche\tCtrl+Maj+C");
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (at.x == -1 && at.y == -1) {  // from the keyboard: at the read-out
+            RECT r{};
+            GetWindowRect(panel_, &r);
+            at = {r.left, r.bottom};
+        }
+        const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
+        DestroyMenu(menu);
+        if (chosen == kCopySheet) copySheet();
+        return 0;
+    }
     case kPostedMessage:
         if (!posted_.empty()) {
             auto m = std::move(posted_.front());
@@ -453,6 +663,28 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<LRESULT>(buttonFace());
+    }
+    case WM_CTLCOLOREDIT: {
+        // A marked field is tinted.
+        HWND from = reinterpret_cast<HWND>(lParam);
+        for (std::size_t i = 0; i < edits_.size(); ++i)
+            if (from == edits_[i] && !marks_[i].empty()) {
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                SetBkColor(dc, kMarkTint);
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<LRESULT>(markTint_);
+            }
+        break;
+    }
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->hwndFrom == toolTip_ && header->code == TTN_GETDISPINFOW) {
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+            toolTipText_ = toolTip(reinterpret_cast<HWND>(header->idFrom));
+            info->lpszText = const_cast<wchar_t*>(w(toolTipText_));
+            return 0;
+        }
+        break;
     }
     case WM_DESTROY:
         PostQuitMessage(0);

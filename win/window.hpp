@@ -11,9 +11,11 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <oleacc.h>
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -47,6 +49,11 @@ public:
     // program's title.
     void showErrorBox(const std::string& text);
 
+    // "Copier la fiche" (Ctrl+Shift+C, or the context menu of the drawing and
+    // of the read-out): the bend sheet on the clipboard, as text and as HTML.
+    // (This window does not print.)
+    void copySheet();
+
 private:
     static LRESULT CALLBACK formProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK panelProc(HWND, UINT, WPARAM, LPARAM);
@@ -63,6 +70,14 @@ private:
     void applyFocus(vcl::Control* c);
     void applyText(HWND edit, const std::u16string& text);
     void applyReadout(const std::u16string& text);
+    // The form's marks: a red frame with a "!" badge around a marked field or
+    // the read-out panel (painted by the form), a tint in the field, the words
+    // first in the tooltip and in the accessible description.
+    void applyMarks(bool all);  // all: tell every control, marked or not
+    void paintMarks(HDC dc);
+    RECT markedRect(std::size_t i) const;  // in the form's client area, frame and badge included
+    void describe(HWND hwnd, const std::u16string& name, const std::u16string& description);
+    std::u16string toolTip(HWND hwnd) const;
     HWND hwndFor(const vcl::Control* c) const;
     vcl::Control* controlFor(HWND hwnd) const;
 
@@ -80,6 +95,13 @@ private:
     HFONT systemFont11_ = nullptr;
     HFONT timesFont_ = nullptr;
     HBITMAP picture_ = nullptr;
+    HWND toolTip_ = nullptr;
+    HBRUSH markTint_ = nullptr;
+    std::u16string toolTipText_;  // the text the tooltip shows, kept while it shows it
+    // The words of each mark shown: the fields in the order of ppp::Field, then de.
+    std::array<std::u16string, kFieldCount + 1> marks_;
+    // Screen readers' names and descriptions (IAccPropServices), when available.
+    IAccPropServices* accProps_ = nullptr;
     // Program writes in progress: their EN_CHANGE is not a user's edit.
     int applying_ = 0;
     std::deque<std::function<void()>> posted_;

@@ -4,10 +4,15 @@
 //                            "focus NAME", "fibre r1|r2", "caption [TEXT]"
 //   ppp-wintext box TITLE -> "box [TEXT]" for a message box titled TITLE
 //                            owned by the calculator's process
+//   ppp-wintext tip       -> "tip [TEXT]" for the tooltip shown by the calculator
+//   ppp-wintext clip      -> the clipboard's text, as it stands (UTF-8)
+//   ppp-wintext place NAME -> "place X Y WIDTH HEIGHT": the screen rectangle of a
+//                            field or of the read-out panel (Panel1)
 // Prints "none" and ends with status 1 when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ids.hpp"
@@ -41,9 +46,66 @@ BOOL CALLBACK findBox(HWND hwnd, LPARAM data) {
     return TRUE;
 }
 
+BOOL CALLBACK findTip(HWND hwnd, LPARAM data) {
+    auto* f = reinterpret_cast<Found*>(data);
+    wchar_t cls[64];
+    GetClassNameW(hwnd, cls, 64);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (std::wstring(cls) == L"tooltips_class32" && IsWindowVisible(hwnd) && pid == std::wcstoul(f->title.c_str(), nullptr, 10)) {
+        f->box = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"clip") {
+        if (!OpenClipboard(nullptr)) return 1;
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+        if (text) {
+            const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            std::string out(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+            std::fputs(out.c_str(), stdout);
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text ? 0 : 1;
+    }
+    if (argc == 2 && std::wstring(argv[1]) == L"tip") {
+        HWND form = FindWindowW(ppp::win::kFormClass, nullptr);
+        DWORD pid = 0;
+        if (form) GetWindowThreadProcessId(form, &pid);
+        Found f{std::to_wstring(pid)};
+        if (form) EnumWindows(findTip, reinterpret_cast<LPARAM>(&f));
+        if (!f.box) {
+            std::puts("none");
+            return 1;
+        }
+        std::printf("tip [%s]\n", utf8(f.box).c_str());
+        return 0;
+    }
+    if (argc == 3 && std::wstring(argv[1]) == L"place") {
+        HWND form = FindWindowW(ppp::win::kFormClass, nullptr);
+        HWND control = nullptr;
+        const std::wstring name = argv[2];
+        for (int i = 0; i < 9 && form; ++i) {
+            const std::string n = ppp::win::kFieldNames[i];
+            if (name == std::wstring(n.begin(), n.end())) control = GetDlgItem(form, ppp::win::kFirstField + i);
+        }
+        if (form && name == L"Panel1") control = GetDlgItem(form, ppp::win::kPanel);
+        RECT r{};
+        if (!control || !GetWindowRect(control, &r)) {
+            std::puts("none");
+            return 1;
+        }
+        std::printf("place %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return 0;
+    }
     if (argc == 3 && std::wstring(argv[1]) == L"box") {
         Found f{argv[2]};
         EnumWindows(findBox, reinterpret_cast<LPARAM>(&f));

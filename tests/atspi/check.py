@@ -77,7 +77,12 @@ def checked(node):
 
 
 def readout(app):
-    return [n for n in nodes_of(app) if n.description == READOUT_DESCRIPTION]
+    return [n for n in nodes_of(app) if n.description.endswith(READOUT_DESCRIPTION)]
+
+
+def field(app, name):
+    found = [n for n in nodes_of(app) if n.name == name]
+    return found[0] if found else None
 
 
 def wait_for(condition, seconds=10):
@@ -132,6 +137,28 @@ def main():
               "after the action, exactly one checked: %s" % FIBRES[1])
         check(wait_for(lambda: [n.name for n in readout(app)] == ["Développé : 0.19"]),
               "the read-out's name follows its text: %s" % [n.name for n in readout(app)])
+
+    # A marked field: what it is read as comes first in its description, so a
+    # screen reader says it; the same for results left behind by the angle guard.
+    ep = field(app, "Épaisseur")
+    if ep is not None:
+        ep.queryEditableText().setTextContents("2,5")
+        said = "« 2,5 » est lu 2 : le séparateur décimal est le point. Épaisseur de la tôle"
+        check(wait_for(lambda: field(app, "Épaisseur").description == said),
+              "the marked thickness is described as %r (got %r)" % (said, field(app, "Épaisseur").description))
+        ep.queryEditableText().setTextContents("2")
+        check(wait_for(lambda: field(app, "Épaisseur").description == FIELDS["Épaisseur"]),
+              "read whole again, it is described as before")
+    angle = field(app, "Angle entre les ailes")
+    if angle is not None:
+        angle.queryEditableText().setTextContents("0")
+        stale = "Développé pas à jour : angle inutilisable. " + READOUT_DESCRIPTION
+        check(wait_for(lambda: [n.description for n in readout(app)] == [stale]),
+              "the read-out left behind is described as %r (got %r)"
+              % (stale, [n.description for n in readout(app)]))
+        outer = "Cote extérieure de l'aile inclinée"
+        check(wait_for(lambda: field(app, outer).description.startswith("Pas à jour : angle inutilisable. ")),
+              "so is %r (got %r)" % (outer, field(app, outer).description))
 
 
 main()

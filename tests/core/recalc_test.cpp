@@ -1,6 +1,7 @@
 // The recalculation against a window that records what it is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -70,9 +71,15 @@ TEST_F(Recalc, EachActiveFieldWritesItsDependents) {
         SetUp();
         win.writes.clear();
         win.readout = u"?";
-        run(active);
+        win.active = active;
+        EXPECT_TRUE(ppp::recalculate(w, win));  // ran to the read-out
         EXPECT_EQ(win.writes, expected) << "active field " << static_cast<int>(active);
         EXPECT_EQ(win.readout, u"    0.71");
+        // The form marks these when a call stops before writing them.
+        const ppp::FieldSet derived = ppp::derivedFields(active);
+        for (int f = 0; f < ppp::kFieldCount; ++f)
+            EXPECT_EQ(derived.has(Field(f)), std::count(expected.begin(), expected.end(), Field(f)) == 1)
+                << "active field " << static_cast<int>(active) << ", field " << f;
     }
 }
 
@@ -110,7 +117,8 @@ TEST_F(Recalc, UnusableAngleStopsBeforeAnyWrite) {
         w.v1 = 0.5;
         win[Field::ang] = angle;
         win[Field::ep] = u"3";
-        run(Field::ep);
+        win.active = Field::ep;
+        EXPECT_FALSE(ppp::recalculate(w, win));  // says it stopped
         EXPECT_TRUE(win.writes.empty());
         EXPECT_EQ(win.readout, u"   73.50");
         EXPECT_EQ(w.rep, 3.0) << "the fields are read before the guard";

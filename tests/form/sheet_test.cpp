@@ -28,17 +28,17 @@ struct Sheet : ::testing::Test {
 TEST_F(Sheet, StartUpSheetInTabOrderAsPlainText) {
     EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).title), "Fiche de pliage");
     EXPECT_EQ(text(),
-              "Cote extérieure de l'aile inclinée\t2.00\n"
-              "Cote intérieure de l'aile inclinée\t0\n"
-              "Cote intérieure de l'aile horizontale\t0\n"
-              "Cote extérieure de l'aile horizontale\t2.00\n"
-              "Épaisseur\t2\n"
-              "Rayon intérieur\t2\n"
-              "Angle entre les ailes\t90\n"
-              "Hauteur intérieure\t0\n"
-              "Hauteur extérieure\t2.00\n"
+              "Cote extérieure de l'aile inclinée (mm)\t2.00\n"
+              "Cote intérieure de l'aile inclinée (mm)\t0\n"
+              "Cote intérieure de l'aile horizontale (mm)\t0\n"
+              "Cote extérieure de l'aile horizontale (mm)\t2.00\n"
+              "Épaisseur (mm)\t2\n"
+              "Rayon intérieur (mm)\t2\n"
+              "Angle entre les ailes (°)\t90\n"
+              "Hauteur intérieure (mm)\t0\n"
+              "Hauteur extérieure (mm)\t2.00\n"
               "Fibre neutre\t1/2 épaisseur\n"
-              "Développé\t0.71\n");
+              "Développé (mm)\t0.71\n");
 }
 
 // Every value is the text the form shows, leading blanks removed (trailing
@@ -51,7 +51,9 @@ TEST_F(Sheet, ValuesFollowTheForm) {
     const ppp::BendSheet sheet = ppp::bendSheet(form);
     ASSERT_EQ(sheet.lines.size(), 11u);
     for (std::size_t i = 0; i < form.fields().size(); ++i) {
-        EXPECT_EQ(sheet.lines[i].label, ppp::fieldWords(static_cast<Field>(i)).name);
+        const ppp::FieldWords& words = ppp::fieldWords(static_cast<Field>(i));
+        EXPECT_EQ(sheet.lines[i].label,
+                  std::u16string(words.name) + u" (" + std::u16string(words.unit) + u")");
         EXPECT_EQ(sheet.lines[i].value, ppp::withoutLeadingBlanks(form.fields()[i]->text()));
     }
     EXPECT_EQ(vcl::toUtf8(sheet.lines[5].value), "3 ");
@@ -70,26 +72,33 @@ TEST_F(Sheet, AnyTextInAFieldKeepsBothFormsWellFormed) {
     // Each text is typed last: the field being typed into keeps its text.
     edit(form.hi, u"<b>a&b</b> \"x\"");
     const std::string html = ppp::sheetHtml(ppp::bendSheet(form));
-    EXPECT_NE(html.find("<tr><td>Hauteur intérieure</td><td>&lt;b&gt;a&amp;b&lt;/b&gt; &quot;x&quot;</td></tr>"),
+    // Not a number: marked, so the table has a third column of remarks.
+    EXPECT_NE(html.find("<tr><td>Hauteur intérieure (mm)</td><td>&lt;b&gt;a&amp;b&lt;/b&gt; &quot;x&quot;</td><td>« "
+                        "&lt;b&gt;a&amp;b&lt;/b&gt; &quot;x&quot; » n'est pas un nombre : lu 0.</td></tr>"),
               std::string::npos)
         << html;
     EXPECT_EQ(html.find("<b>"), std::string::npos);
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_NE(html.find("<tr><td>Développé</td><td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Développé (mm)</td><td>"), std::string::npos);
     std::size_t rows = 0;
     for (std::size_t at = html.find("<tr>"); at != std::string::npos; at = html.find("<tr>", at + 1)) ++rows;
     EXPECT_EQ(rows, 11u);
-    EXPECT_NE(text().find("\nHauteur intérieure\t<b>a&b</b> \"x\"\n"), std::string::npos);
+    EXPECT_NE(text().find("\nHauteur intérieure (mm)\t<b>a&b</b> \"x\"\t« <b>a&b</b> \"x\" » n'est pas un nombre"),
+              std::string::npos);
 
     edit(form.he, u"1\t2\r\n3");
-    EXPECT_NE(ppp::sheetHtml(ppp::bendSheet(form)).find("<tr><td>Hauteur extérieure</td><td>1\t2\r\n3</td></tr>"),
+    EXPECT_NE(ppp::sheetHtml(ppp::bendSheet(form)).find("<tr><td>Hauteur extérieure (mm)</td><td>1\t2\r\n3</td>"),
               std::string::npos);
     const std::string plain = text();
-    EXPECT_NE(plain.find("\nHauteur extérieure\t1 2  3\n"), std::string::npos);
+    // The warning line, then the items, the marked one (hi was written by he's
+    // recalculation) with its remark in a third column, quoted on one line.
+    EXPECT_NE(plain.find("\nHauteur extérieure (mm)\t1 2  3\t« 1 2  3 » est lu 1 : une tabulation arrête la lecture.\n"),
+              std::string::npos)
+        << plain;
     std::size_t lines = 0, tabs = 0;
     for (char c : plain) lines += c == '\n', tabs += c == '\t';
-    EXPECT_EQ(lines, 11u);
-    EXPECT_EQ(tabs, 11u);
+    EXPECT_EQ(lines, 12u);
+    EXPECT_EQ(tabs, 12u);
 }
 
 TEST(Words, NamesDescriptionsAndToolTips) {

@@ -10,6 +10,8 @@
 //   enter|tab|backtab|arrow   Return, Tab, Shift+Tab, Down to the focused widget
 //   show                 read from the widgets: field texts, de's text, the
 //                        focused widget, the checked button
+//   marks                the marks the window shows on the fields and on the
+//                        read-out panel
 //
 // Error boxes are not shown: their texts are printed as "error [MESSAGE]" when
 // the box would open.
@@ -93,6 +95,9 @@ public:
         QWidget* f = QApplication::focusWidget();
         s.focus = f ? utf8(f->objectName()) : std::string("none");
         s.fibre = radio("r1")->isChecked() ? "r1" : "r2";
+        for (std::size_t i = 0; i < form_.fields().size(); ++i)
+            s.marks[i] = utf8(window_.markShown(field(form_.fields()[i]->name())));
+        s.marks[9] = utf8(window_.markShown(window_.findChild<QWidget*>(QStringLiteral("Panel1"))));
         return s;
     }
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +112,29 @@ class WindowTest : public QObject {
     void press(Qt::Key k, Qt::KeyboardModifiers m = {}) {
         QTest::keyClick(QApplication::focusWidget(), k, m);
         settle();
+    }
+
+    // The page of the form as it stands, printed to a PDF file, as text;
+    // one page, the drawing in vectors. `keep` names a variable that keeps the file.
+    QString pageText(const char* keep, const ppp::ui::SheetHeader& header = {}) {
+        QTemporaryDir dir;
+        const QString path = qEnvironmentVariableIsSet(keep) ? qEnvironmentVariable(keep) : dir.filePath("fiche.pdf");
+        {
+            QPdfWriter pdf(path);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+            pdf.setResolution(600);
+            if (!ppp::ui::printSheetPage(pdf, *form_, QDate(2026, 11, 5), header)) qFatal("not printed");
+        }
+        auto run = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.start(program, args);
+            if (!p.waitForFinished(20000) || p.exitCode() != 0) qFatal("%s failed", qPrintable(program));
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        if (!run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1\\n"))) qFatal("not one page");
+        if (run("pdfimages", {"-list", path}).count('\n') != 2) qFatal("a picture in the page");  // the header only
+        return run("pdftotext", {"-enc", "UTF-8", path, "-"});
     }
 
 private slots:
@@ -421,10 +446,13 @@ private slots:
             QCOMPARE(data->html(), QString::fromStdString(ppp::sheetHtml(sheet)));
             QCOMPARE(focused(), name);
         }
+        // "<&7" is not a number: the sheet says so at its top and beside it.
         const QString text = QGuiApplication::clipboard()->text();
-        QVERIFY(text.startsWith("Cote extérieure de l'aile inclinée\t"));
-        QVERIFY(text.contains("\nHauteur intérieure\t<&7\n"));
-        QVERIFY(text.endsWith("\nFibre neutre\t1/2 épaisseur\nDéveloppé\t" + child<QLabel>("de")->text().trimmed() + "\n"));
+        QVERIFY(text.startsWith("ATTENTION, fiche à vérifier : des valeurs ne sont pas lues comme elles sont écrites"));
+        QVERIFY(text.contains("\nCote extérieure de l'aile inclinée (mm)\t"));
+        QVERIFY(text.contains("\nHauteur intérieure (mm)\t<&7\t« <&7 » n'est pas un nombre : lu 0.\n"));
+        QVERIFY(text.endsWith("\nFibre neutre\t1/2 épaisseur\nDéveloppé (mm)\t" + child<QLabel>("de")->text().trimmed() +
+                              "\n"));
         QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains("<td>&lt;&amp;7</td>"));
         QCOMPARE(shown(), before);
         QCOMPARE(form_->stats.calls, calls);
@@ -439,7 +467,7 @@ private slots:
             QApplication::sendEvent(w, &event);
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY2(menu, name);
-            QCOMPARE(entries(menu), (QStringList{"Copier la fiche", "Imprimer la fiche…"}));
+            QCOMPARE(entries(menu), (QStringList{"Copier la fiche", "Imprimer la fiche…", "En-tête de la fiche…"}));
             QGuiApplication::clipboard()->clear();
             menu->actions().at(0)->trigger();
             menu->close();
@@ -475,33 +503,22 @@ private slots:
     }
 
     // The page: its text through pdftotext, one page, the drawing in vectors
-    // (no picture in the file). PPP_SHEET_PDF keeps the file.
+    // (no picture in the file), the lines to write Référence, Matière and
+    // Quantité on. PPP_SHEET_PDF keeps the file.
     void sheetPdf() {
         for (const auto& [name, keys] : {std::pair{"ep", "3"}, {"ray", "4"}, {"ci1", "40"}, {"ci2", "60"}})
             type(edit(name), keys);
         QTest::mouseClick(child<QRadioButton>("r2"), Qt::LeftButton, {}, QPoint(6, 8));
-        QTemporaryDir dir;
-        const QString path = qEnvironmentVariableIsSet("PPP_SHEET_PDF") ? qEnvironmentVariable("PPP_SHEET_PDF")
-                                                                          : dir.filePath("fiche.pdf");
-        {
-            QPdfWriter pdf(path);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-            pdf.setResolution(600);
-            QVERIFY(ppp::ui::printSheetPage(pdf, *form_, QDate(2026, 11, 5)));
-        }
-        auto run = [](const QString& program, const QStringList& args) {
-            QProcess p;
-            p.start(program, args);
-            if (!p.waitForFinished(20000) || p.exitCode() != 0) qFatal("%s failed", qPrintable(program));
-            return QString::fromUtf8(p.readAllStandardOutput());
-        };
-        const QString text = run("pdftotext", {"-enc", "UTF-8", path, "-"});
+        const QString text = pageText("PPP_SHEET_PDF");
         QVERIFY2(text.contains("Fiche de pliage"), qPrintable(text));
         QVERIFY(text.contains("Date : 5 novembre 2026"));
         QVERIFY(text.contains("Fibre neutre à 1/3 épaisseur"));
+        QVERIFY(text.contains("Référence :") && text.contains("Matière :") && text.contains("Quantité :"));
+        QVERIFY(!text.contains("ATTENTION"));
         const QString developed = child<QLabel>("de")->text().trimmed();
         QVERIFY(text.count(developed) >= 2);  // large, and in the list
+        QVERIFY(text.contains(developed + " mm"));
+        QVERIFY(text.contains("90°"));
         for (const ppp::SheetLine& line : ppp::bendSheet(*form_).lines) {
             QVERIFY2(text.contains(q(line.label)), qPrintable(q(line.label)));
             QVERIFY2(text.contains(q(line.value)), qPrintable(q(line.value)));
@@ -511,8 +528,23 @@ private slots:
             const QString value = q(ppp::withoutLeadingBlanks(e->text()));
             QVERIFY2(text.count(value) >= 2, qPrintable(value));
         }
-        QVERIFY(run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1\\n")));
-        QCOMPARE(run("pdfimages", {"-list", path}).count('\n'), 2);  // the header only
+    }
+
+    // While anything is marked the page says so at its top, beside each
+    // marked value and under the developed length; the header's answers are
+    // written on their lines. PPP_SHEET_WARNING_PDF keeps the file.
+    void sheetPdfWarning() {
+        type(edit("ci1"), "50");
+        type(edit("ep"), "2,5");
+        type(edit("ang"), "0");
+        const QString text = pageText("PPP_SHEET_WARNING_PDF", {"P-12", "Inox 304", "12"});
+        QVERIFY2(text.contains("ATTENTION, fiche à vérifier : des valeurs ne sont pas lues comme elles sont écrites et"),
+                 qPrintable(text));
+        QVERIFY(text.contains("résultats ne sont pas à jour (voir les remarques)."));  // on the box's second line
+        QVERIFY(text.contains("« 2,5 » est lu 2 : le séparateur décimal est le point."));
+        QVERIFY(text.count("Pas à jour : angle inutilisable.") >= 4);  // ce1, ce2, hi, he
+        QVERIFY(text.count("Développé pas à jour : angle inutilisable.") >= 2);  // under the result, in the list
+        QVERIFY(text.contains("P-12") && text.contains("Inox 304"));
     }
 
     // Tooltips: the field's description, with its whole text when the field
@@ -526,17 +558,20 @@ private slots:
         }
         type(edit("ang"), "<b>12345678901234567890");
         QCOMPARE(window_->toolTipFor(edit("ang")),
+                 "« <b>12345678901234567890 » n'est pas un nombre : lu 0.\n"
                  "Angle entre les deux ailes, en degrés\n<b>12345678901234567890");
         const QString de = child<QLabel>("de")->text().trimmed();
         for (const char* name : {"Panel1", "de", "Label1"})
             QCOMPARE(window_->toolTipFor(child(name)),
+                     "Développé pas à jour : angle inutilisable.\n"  // the angle reads as 0
                      "Longueur développée de la pièce, à plat : " + de + "\nFibre neutre à 1/2 épaisseur");
 
         QLineEdit* ang = edit("ang");
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), ang->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(ang, &help);
         QVERIFY(QToolTip::isVisible());
-        QVERIFY2(QToolTip::text().contains("Angle entre les deux ailes, en degrés<br>&lt;b&gt;1234"),
+        QVERIFY2(QToolTip::text().contains("Angle entre les deux ailes, en degrés<br>&lt;b&gt;1234") &&
+                     QToolTip::text().contains("« &lt;b&gt;1234"),
                  qPrintable(QToolTip::text()));
         QHelpEvent overLabel(QEvent::ToolTip, QPoint(2, 2), child("de")->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(child("de"), &overLabel);
@@ -597,6 +632,80 @@ private slots:
         QVERIFY(form_->r2.checked() && !form_->r1.checked());
         QCOMPARE(shown(), texts(reference));
         QCOMPARE(focused(), QStringLiteral("r2"));
+    }
+
+    // The marks on the real window: a red frame with a "!" badge and a tint,
+    // the words first in the tooltip and in the accessible description; the
+    // read-out panel and the results the angle guard left behind likewise.
+    void marks() {
+        const QColor red(200, 0, 0);
+        auto framePixel = [&](QWidget* w) {  // just outside the widget's top-left corner, on screen
+            const QImage shot = window_->grab().toImage();
+            return shot.pixelColor(w->geometry().topLeft() - QPoint(1, 1));
+        };
+        QLineEdit* ep = edit("ep");
+        QVERIFY(window_->markShown(ep).isEmpty());
+        QVERIFY(framePixel(ep) != red);
+        type(ep, "2,5");
+        const QString words = "« 2,5 » est lu 2 : le séparateur décimal est le point.";
+        QCOMPARE(window_->markShown(ep), words);
+        QCOMPARE(framePixel(ep), red);
+        QCOMPARE(ep->palette().color(QPalette::Base), QColor(255, 222, 222));
+        QCOMPARE(ep->accessibleDescription(), words + " Épaisseur de la tôle");
+        QVERIFY(window_->toolTipFor(ep).startsWith(words + "\n"));
+        QCOMPARE(child<QLabel>("de")->text(), QStringLiteral("    0.71"));  // computed with 2, as ever
+        QVERIFY(window_->markShown(child("Panel1")).isEmpty());
+
+        type(edit("ang"), "0");  // the angle guard: results left behind
+        for (const char* name : {"ce1", "ce2", "he"})
+            QCOMPARE(window_->markShown(edit(name)), QStringLiteral("Pas à jour : angle inutilisable."));
+        QCOMPARE(window_->markShown(child("Panel1")), QStringLiteral("Développé pas à jour : angle inutilisable."));
+        QCOMPARE(framePixel(child("Panel1")), red);
+        QCOMPARE(child<QLabel>("de")->accessibleDescription(),
+                 "Développé pas à jour : angle inutilisable. Longueur développée de la pièce, à plat");
+
+        type(ep, "2");
+        type(edit("ang"), "90");
+        for (QLineEdit* e : window_->findChildren<QLineEdit*>()) QVERIFY(window_->markShown(e).isEmpty());
+        QVERIFY(window_->markShown(child("Panel1")).isEmpty());
+        QVERIFY(framePixel(ep) != red);
+        QCOMPARE(ep->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(ep->accessibleDescription(), QStringLiteral("Épaisseur de la tôle"));
+    }
+
+    // "En-tête de la fiche…": the answers go to the printed page and are
+    // remembered (QSettings, kept in a directory of the test's own).
+    void sheetHeader() {
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        auto answer = [this](const QStringList& texts, QStringList* seen) {
+            QTimer::singleShot(0, this, [texts, seen] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog) qFatal("no dialog");
+                QCOMPARE_EQ(dialog->windowTitle(), QStringLiteral("En-tête de la fiche"));
+                const QStringList names{"reference", "material", "quantity"};
+                for (int i = 0; i < 3; ++i) {
+                    auto* e = dialog->findChild<QLineEdit*>(names[i]);
+                    *seen << e->text();
+                    e->setText(texts[i]);
+                }
+                dialog->accept();
+            });
+        };
+        QStringList first, second;
+        answer({"P-12", "Inox 304", "12"}, &first);
+        window_->sheetHeaderAction()->trigger();
+        settle();
+        QCOMPARE(first, (QStringList{"", "", ""}));
+        answer({"P-12", "Inox 304", "12"}, &second);
+        window_->sheetHeaderAction()->trigger();
+        settle();
+        QCOMPARE(second, (QStringList{"P-12", "Inox 304", "12"}));  // remembered
+        const ppp::ui::SheetHeader header = ppp::ui::loadSheetHeader();
+        QCOMPARE(header.reference, QStringLiteral("P-12"));
+        QCOMPARE(header.material, QStringLiteral("Inox 304"));
+        QCOMPARE(header.quantity, QStringLiteral("12"));
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     // A text set by an accessibility tool is one editing action for the form.

@@ -136,5 +136,84 @@ expect "after the box: ci2 keeps its text" "ci2 [1e309]" "$(line ci2)"
 xdotool key Tab
 wait_for focus "focus ce2" "after the box: the window answers Tab"
 
+# The marks: ci2 holds "1e309", beyond the numbers the calculation knows, and
+# the results it left behind (ce2, the read-out) are not up to date. Each has
+# a red frame on the screen and says why in its tooltip.
+pixel() {  # pixel X Y -> "#RRGGBB" on the screen
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+framed() {  # framed NAME WHAT: the red frame just outside the control's left edge
+  local x y w h
+  read -r _ x y w h <<< "$(state place "$1")"
+  expect "$2" "#C80000" "$(pixel $((x - 1)) $((y + h / 2)))"
+}
+sleep 0.5
+framed ci2 "a red frame around ci2 (1e309)"
+framed ce2 "a red frame around ce2 (not up to date)"
+framed Panel1 "a red frame around the read-out (not up to date)"
+read -r _ x y w h <<< "$(state place ep)"
+
+# ci2 read whole again (every recalculation stops on it until then), then
+# "2,5" typed into ep: read as 2, marked; the tooltip says so.
+xdotool key shift+Tab
+wait_for focus "focus ci2" "Shift+Tab to ci2"
+xdotool type --delay 80 "30"
+wait_for ci2 "ci2 [30]" "typing 30 in ci2"
+sleep 0.3
+[ "$(pixel $((x - 1)) $((y + h / 2)))" != "#C80000" ] && echo "ok: no frame around ep" || fail "a frame around ep"
+xdotool key Tab Tab
+wait_for focus "focus ep" "Tab to ep"
+xdotool type --delay 80 "2,5"
+wait_for ep "ep [2,5]" "typing 2,5 in ep"
+sleep 0.3
+framed ep "a red frame around ep (2,5)"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)); sleep 0.2
+xdotool mousemove $((x + w / 2 + 2)) $((y + h / 2)); 
+tip=""
+for _ in $(seq 40); do
+  tip=$(state tip)
+  [ "$tip" != "none" ] && [ -n "$tip" ] && break
+  sleep 0.25
+done
+expect "ep's tooltip says how 2,5 is read" "tip [« 2,5 » est lu 2 : le séparateur décimal est le point." "$(printf '%s\n' "$tip" | head -n 1)"
+if [ -n "$shot" ]; then import -window root -crop "$(xdotool getwindowgeometry --shell "$id" | awk -F= '
+    /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
+    END {print w + 160 "x" h "+" x "+" y}')" +repage "${shot%.png}-marks.png"; fi
+
+# Copier la fiche (Ctrl+Shift+C): the sheet says so at its top and beside ep.
+xdotool key ctrl+shift+c
+sheet=""
+for _ in $(seq 40); do
+  sheet=$(state clip)
+  case $sheet in ATTENTION*) break ;; esac
+  sleep 0.25
+done
+expect "the copied sheet begins with its warning" \
+  "ATTENTION, fiche à vérifier : des valeurs ne sont pas lues comme elles sont écrites (voir les remarques)." \
+  "$(printf '%s\n' "$sheet" | head -n 1)"
+expect "the copied sheet marks ep beside its value" \
+  "$(printf 'Épaisseur (mm)\t2,5\t« 2,5 » est lu 2 : le séparateur décimal est le point.')" \
+  "$(printf '%s\n' "$sheet" | grep '^Épaisseur')"
+expect "ep keeps its text" "ep [2,5]" "$(line ep)"
+if [ -n "$shot" ]; then  # the copied sheet, pasted into Notepad
+  PPP_WINE_TIMEOUT=60 "$run" notepad >/dev/null 2>&1 &
+  pids=("$!" "${pids[@]}")
+  pad=""
+  for _ in $(seq 80); do
+    pad=$(xdotool search --onlyvisible --name "Notepad|Bloc-notes" 2>/dev/null | head -n 1)
+    [ -n "$pad" ] && break
+    sleep 0.25
+  done
+  if [ -n "$pad" ]; then
+    xdotool windowfocus --sync "$pad" 2>/dev/null
+    sleep 0.5
+    xdotool key ctrl+v
+    sleep 1
+    import -window root -crop "$(xdotool getwindowgeometry --shell "$pad" | awk -F= '
+      /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
+      END {print w "x" h "+" x "+" y}')" +repage "${shot%.png}-sheet.png"
+  fi
+fi
+
 [ $failures -eq 0 ] && echo "all window checks passed"
 exit $((failures > 0))
