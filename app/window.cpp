@@ -28,7 +28,6 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolTip>
@@ -402,6 +401,8 @@ void Window::build() {
         w->setObjectName(QString::fromStdString(edit.name()));
         w->setGeometry(placeOf(edit));
         if (edit.hasOwnFont()) w->setFont(qfont(edit.font()));
+        // Before the text: QLineEdit lays its text out again when its maximum
+        // length changes.
         w->setMaxLength(std::numeric_limits<int>::max());  // a field holds any text, as the form does
         w->setText(q(edit.text()));
         w->setCursorPosition(0);
@@ -458,9 +459,8 @@ void Window::build() {
             previous = w;
         }
 
-    // The marks, over every other widget.
-    for (std::size_t i = 0; i < markFrames_.size(); ++i)
-        markFrames_[i] = new MarkFrame(i < edits_.size() ? static_cast<QWidget*>(edits_[i]) : panel_, this);
+    // The marks: each frame is made when first shown (applyMarks), over every
+    // other widget; a form with nothing to mark makes none at start-up.
     applyMarks();
 
     applyFocus(form_.ActiveControl());
@@ -548,7 +548,11 @@ void Window::applyMarks() {
                                      : q(ppp::readoutMarkWords(form_));
         if (mark == marks_[i]) continue;
         marks_[i] = mark;
-        markFrames_[i]->setVisible(!mark.isEmpty());
+        if (!markFrames_[i] && !mark.isEmpty()) {
+            markFrames_[i] = new MarkFrame(isField ? static_cast<QWidget*>(edits_[i]) : panel_, this);
+            markFrames_[i]->raise();
+        }
+        if (markFrames_[i]) markFrames_[i]->setVisible(!mark.isEmpty());
         if (isField) {
             QLineEdit* e = edits_[i];
             QPalette pal = e->palette();
@@ -565,7 +569,7 @@ QString Window::markShown(const QWidget* widget) const {
     for (std::size_t i = 0; i < markFrames_.size(); ++i) {
         const QWidget* target = i < edits_.size() ? static_cast<const QWidget*>(edits_[i]) : panel_;
         if (widget == target || (i == edits_.size() && (widget == de_ || widget == label1_)))
-            return markFrames_[i]->isHidden() ? QString() : marks_[i];
+            return markFrames_[i] && !markFrames_[i]->isHidden() ? marks_[i] : QString();
     }
     return {};
 }
@@ -611,6 +615,7 @@ PrintEntry printEntry(QString& error) {
 }
 
 bool paintSheet(QPagedPaintDevice& device, void* form) {
+    // The header is read here, when a page is printed, not at start-up.
     return printSheetPage(device, *static_cast<const TForm1*>(form), QDate::currentDate(), loadSheetHeader());
 }
 

@@ -5,7 +5,6 @@
 # (the thickness, its text selected), and the mouse rests on that field so
 # that its tooltip shows in the picture.
 # Needs Xvfb, xdotool and ImageMagick's `import` (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh).
-# The X server picks a free display number itself (-displayfd).
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -29,7 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display: Xvfb picks the number and tells it on fd 3.
+# A free display: Xvfb picks the number and tells it on fd 3; -noreset keeps it
+# up when its last client leaves.
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 pids+=($!)
