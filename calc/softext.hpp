@@ -265,7 +265,10 @@ public:
         if (a.isNan() || b.isNan()) return 2;
         if (a.isZero() && b.isZero()) return 0;
         const auto key = [](Extended x) {  // an order-preserving integer for non-NaNs
-            const i128 mag = (i128{x.biasedExponent()} << 64) | x.sig_;
+            // A denormal's exponent counts as 1, as in its value (so that a
+            // pseudo-denormal, top bit set, compares by its value as on the FPU).
+            const int e = x.biasedExponent() == 0 ? 1 : x.biasedExponent();
+            const i128 mag = (i128{e} << 64) | x.sig_;
             return x.negative() ? -mag : mag;
         };
         const i128 ka = key(a), kb = key(b);

@@ -97,10 +97,16 @@ inline std::pair<Extended, Extended> operands(Random& rng, Op op) {
     case Op::Add:
     case Op::Sub:
         if (rng.below(3) == 0) {  // a few units apart: cancellation
-            const std::uint64_t m = a.significand() + rng.below(8) - 4;
-            const bool keepsTop = a.biasedExponent() == 0 || (m >> 63);
-            const auto se = static_cast<std::uint16_t>(a.signExponent() ^ (rng.coin() ? 0x8000 : 0));
-            return {a, Extended::fromBits(se, keepsTop ? m : a.significand())};
+            // Canonical encodings only: a denormal that gains the top bit is
+            // the smallest normal exponent's, a normal keeps its top bit.
+            std::uint64_t m = a.significand() + rng.below(8) - 4;
+            auto se = static_cast<std::uint16_t>(a.signExponent() ^ (rng.coin() ? 0x8000 : 0));
+            if (a.biasedExponent() == 0) {
+                if (m >> 63) se |= 1;
+            } else if (!(m >> 63)) {
+                m = a.significand();
+            }
+            return {a, Extended::fromBits(se, m)};
         }
         eb = ea + static_cast<int>(rng.below(140)) - 70;
         break;

@@ -42,6 +42,12 @@ std::size_t lines(const std::string& s) {
     return n;
 }
 
+std::size_t errorReports(const std::string& s) {
+    std::size_t n = 0;
+    for (std::size_t at = s.find("error ["); at != std::string::npos; at = s.find("error [", at + 1)) ++n;
+    return n;
+}
+
 std::string firstDifference(const std::string& a, const std::string& b) {
     std::istringstream x(a), y(b);
     std::string la, lb;
@@ -122,7 +128,7 @@ std::string randomSession(Random& rng) {
 int main(int argc, char** argv) {
     std::uint64_t sessions = 0, seed = 0x7717;
     bool random = false;
-    std::uint64_t compared = 0, differing = 0, events = 0;
+    std::uint64_t compared = 0, differing = 0, events = 0, faults = 0;
     int status = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -156,6 +162,7 @@ int main(int argc, char** argv) {
         events += lines(script) / 2;
         const std::string fpu = ppp::twinPlay(script), soft = ppp_soft::twinPlay(script);
         compared += lines(fpu);
+        faults += errorReports(fpu);
         if (fpu != soft) {
             if (differing < 10) std::cout << "session " << n << " differs, " << firstDifference(fpu, soft) << ":\n" << script;
             ++differing;
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << sessions << " random sessions (seed " << seed << "), " << events << " events, " << compared
-              << " lines of shown text compared, " << differing << " sessions differing\n";
+              << " lines of shown text compared (" << faults << " error reports among them), " << differing
+              << " sessions differing\n";
     return status;
 }
