@@ -127,7 +127,7 @@ inline std::pair<Extended, Extended> operands(Random& rng, Op op) {
         break;
     }
     if (eb < 1 || eb > 0x7FFE) {  // beyond the range: a denormal or any operand
-        if (eb < 1 && eb > -64) {
+        if (eb < 1 && eb > -63) {  // a shift of at most 63
             std::uint64_t m = significandBits(rng) >> (1 - eb);
             return {a, Extended::fromBits(static_cast<std::uint16_t>(rng.coin() ? 0x8000 : 0), m ? m : 1)};
         }
