@@ -13,10 +13,8 @@
   const controls = {};  // name -> the element that shows it (an input for fields and radios)
 
   // -------------------------------------------------------------------------
-  // The view: what the form writes. (Where the form comes to say more about
-  // its values, a field not read as written or a result not up to date, that
-  // state is one more call here, mirrored onto the field or the read-out as
-  // a frame, a tooltip and an accessible description, like the texts below.)
+  // The view: what the form writes, and its marks (a field not read as
+  // written, a result not up to date), mirrored onto the field or the read-out.
   const pendingErrors = [];
   const view = {
     text(name, text) {
@@ -50,7 +48,54 @@
     post() {
       setTimeout(() => form.runPosted(), 0);
     },
+    marks() {
+      applyMarks();
+    },
   };
+
+  // -------------------------------------------------------------------------
+  // The marks, as the window shows them: a red frame and a "!" badge on the
+  // field or the read-out panel (seen without colour alone), a tint in a
+  // field, the form's words first in the tooltip and in the accessible
+  // description. The words are the form's; only their places are the page's.
+  const marked = {};  // name -> the words shown ('' when not marked)
+  const badges = {};  // name -> the badge element
+  function badgeFor(target) {
+    const b = document.createElement('span');
+    b.className = 'mark-badge';
+    b.textContent = '!';
+    b.setAttribute('aria-hidden', 'true');
+    b.hidden = true;
+    b.style.left = target.offsetLeft + target.offsetWidth - 7 + 'px';
+    b.style.top = target.offsetTop - 7 + 'px';
+    target.after(b);
+    return b;
+  }
+  function fieldTitle(name) {
+    const e = controls[name];
+    return form.fieldToolTip(name, e.scrollWidth > e.clientWidth);
+  }
+  function applyMarks() {
+    if (!form || !layout) return;
+    for (const m of JSON.parse(form.marks())) {
+      const isReadout = m.name === 'de';
+      const target = isReadout ? byId('Panel1') : controls[m.name];
+      if (marked[m.name] === m.mark) {
+        if (m.mark && !isReadout) target.title = fieldTitle(m.name);  // the text may have changed
+        continue;
+      }
+      marked[m.name] = m.mark;
+      target.classList.toggle('marked', m.mark !== '');
+      badges[m.name].hidden = m.mark === '';
+      if (isReadout) {
+        controls.de.setAttribute('aria-description', m.description);
+        target.title = form.readoutToolTip();
+      } else {
+        target.setAttribute('aria-description', m.description);
+        target.title = m.mark ? fieldTitle(m.name) : '';
+      }
+    }
+  }
 
   // -------------------------------------------------------------------------
   // The error box: modal, the form's message, one OK button; closing it gives
@@ -146,10 +191,11 @@
         controls[c.name] = e;
         if (e.value !== c.text) e.value = c.text;
         e.addEventListener('keydown', onFieldKey);
-        e.addEventListener('input', () => form.edit(c.name, e.value));
-        e.addEventListener('pointerenter', () => {
-          e.title = form.fieldToolTip(c.name, e.scrollWidth > e.clientWidth);
+        e.addEventListener('input', () => {
+          form.edit(c.name, e.value);
+          applyMarks();
         });
+        e.addEventListener('pointerenter', () => { e.title = fieldTitle(c.name); });
       } else if (c.kind === 'radio') {
         const e = byId(c.name);
         controls[c.name] = e;
@@ -157,7 +203,10 @@
         e.addEventListener('keydown', onFibreKey);
         // The form decides what is checked: a click goes to it, and it checks
         // the buttons back through the view (the same states the browser set).
-        e.addEventListener('click', () => form.click(c.name));
+        e.addEventListener('click', () => {
+          form.click(c.name);
+          applyMarks();
+        });
       } else if (c.name === 'de') {
         const e = byId('de');
         controls.de = e;
@@ -166,6 +215,10 @@
       }
     }
     const panel = byId('Panel1');
+    for (const name of Object.keys(controls))
+      if (controls[name].type === 'text') badges[name] = badgeFor(controls[name]);
+    badges.de = badgeFor(panel);
+    applyMarks();
     panel.addEventListener('pointerenter', () => { panel.title = form.readoutToolTip(); });
     // Focus reported by the browser (a click, the error box closing).
     for (const name of Object.keys(controls))
@@ -211,14 +264,15 @@
 
   const frenchDate = (d) => new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(d);
 
-  // The printed page: title and date, the drawing in paper ink with the values
-  // on their dimension lines, the developed length with the neutral fibre, the
-  // list of the values, the footer.
+  // The printed page: title and date, the sheet's warning while anything is
+  // marked, the drawing in paper ink with the values on their dimension lines,
+  // the developed length with the neutral fibre, the list of the values with
+  // their units and, under a marked value, its remark; the footer.
   function renderSheet() {
     if (!sheetDirty) return;
     sheetDirty = false;
     const sheet = JSON.parse(form.sheet());
-    const lines = sheet.lines;
+    const lines = sheet.lines;  // [label, value, value with its unit, note]
     const fibre = lines[lines.length - 2];
     const developed = lines[lines.length - 1];
     const page = byId('sheet');
@@ -231,24 +285,35 @@
     };
     const head = el('div', 'head');
     head.append(el('h1', '', sheet.title), el('div', 'date', Module.sheetDatePrefix() + frenchDate(new Date())));
+    page.append(head);
+    if (sheet.warning) page.append(el('div', 'warning', sheet.warning));
     const drawing = el('div', 'drawing');
     drawing.innerHTML = Module.pictureSvg(true);
     // The values where the window has its fields (the fields in tab order are
     // the sheet's first lines).
     const svg = drawing.firstChild;
     const ns = 'http://www.w3.org/2000/svg';
+    // The warning and the remarks take their room from the drawing, so that
+    // the sheet stays on one page (180 mm wide on A4 with its margins).
+    const notes = lines.filter((l) => l[3] !== '').length;
+    const squeeze = (sheet.warning ? 44 : 0) + notes * 14 + (developed[3] ? 6 : 0);
+    if (squeeze) {
+      const box = svg.viewBox.baseVal;
+      svg.style.height = `calc(${(510 * box.height / box.width).toFixed(1)}pt - ${squeeze}pt)`;
+    }
     const fields = layout.tabSequence.filter((n) => controls[n] && controls[n].type === 'text');
     fields.forEach((name, i) => {
       const b = layout.controls.find((c) => c.name === name).bounds;
+      const noted = lines[i][3] !== '';
       const box = document.createElementNS(ns, 'rect');
       box.setAttribute('x', b[0] + 0.5);
       box.setAttribute('y', b[1] + 2.5);
       box.setAttribute('width', b[2] - 1);
       box.setAttribute('height', b[3] - 5);
       box.setAttribute('rx', 3);
-      box.setAttribute('fill', '#fff');
-      box.setAttribute('stroke', '#0046a0');
-      box.setAttribute('stroke-width', 0.8);
+      box.setAttribute('fill', noted ? '#ffe8e8' : '#fff');
+      box.setAttribute('stroke', noted ? '#c80000' : '#0046a0');
+      box.setAttribute('stroke-width', noted ? 1.6 : 0.8);
       const text = document.createElementNS(ns, 'text');
       text.setAttribute('x', b[0] + b[2] / 2);
       text.setAttribute('y', b[1] + b[3] / 2);
@@ -257,20 +322,30 @@
       text.setAttribute('font-size', 13);
       text.setAttribute('font-weight', 'bold');
       text.setAttribute('font-family', 'Liberation Sans, DejaVu Sans, sans-serif');
+      if (noted) text.setAttribute('fill', '#c80000');
       text.textContent = lines[i][1];
       svg.append(box, text);
     });
     const result = el('div', 'result');
     const words = el('div', 'words');
     words.append(el('div', 'label', developed[0]), el('div', 'fibre', fibre[0] + ' à ' + fibre[1]));
-    result.append(words, el('div', 'value', developed[1]));
+    result.append(words, el('div', developed[3] ? 'value noted' : 'value', developed[2]));
+    page.append(drawing, result);
+    if (developed[3]) page.append(el('div', 'note', developed[3]));
     const table = el('table');
-    for (const [label, value] of lines) {
-      const tr = el('tr');
-      tr.append(el('td', '', label), el('td', '', value));
+    for (const [label, , shown, note] of lines) {
+      const tr = el('tr', note ? 'noted' : '');
+      tr.append(el('td', '', (note ? '⚠ ' : '') + label), el('td', '', shown));
       table.appendChild(tr);
+      if (note) {
+        const remark = el('tr', 'note');
+        const td = el('td', '', note);
+        td.colSpan = 2;
+        remark.append(td);
+        table.appendChild(remark);
+      }
     }
-    page.append(head, drawing, result, table, el('div', 'foot', Module.sheetFooter()));
+    page.append(table, el('div', 'foot', Module.sheetFooter()));
   }
 
   function printSheet() {

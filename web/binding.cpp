@@ -191,24 +191,58 @@ public:
     std::string fieldToolTip(const std::string& name, bool textWiderThanField) {
         vcl::Edit* e = editNamed(name);
         if (!e) return {};
-        return vcl::toUtf8(
-            ppp::fieldToolTip(static_cast<ppp::Field>(fieldIndex(e)), e->text(), textWiderThanField));
+        const auto f = static_cast<ppp::Field>(fieldIndex(e));
+        return vcl::toUtf8(ppp::fieldToolTip(f, e->text(), textWiderThanField, ppp::fieldMarkWords(form_, f)));
+    }
+    // The marks as JSON, the nine fields then the read-out:
+    // [{"name": ..., "mark": words or "", "description": the accessible
+    // description, the mark first}, ...].
+    std::string marks() const {
+        std::string out = "[";
+        for (std::size_t i = 0; i < form_.fields().size(); ++i) {
+            const auto f = static_cast<ppp::Field>(i);
+            const std::u16string mark = ppp::fieldMarkWords(form_, f);
+            out += "{\"name\":";
+            appendJson(out, std::string_view(form_.fields()[i]->name()));
+            out += ",\"mark\":";
+            appendJson(out, mark);
+            out += ",\"description\":";
+            appendJson(out, ppp::fieldDescription(f, mark));
+            out += "},";
+        }
+        out += "{\"name\":\"de\",\"mark\":";
+        appendJson(out, ppp::readoutMarkWords(form_));
+        out += ",\"description\":";
+        appendJson(out, ppp::readoutDescription(form_));
+        out += "}]";
+        return out;
     }
     std::string readoutToolTip() const { return vcl::toUtf8(ppp::readoutToolTip(form_)); }
     std::string sheetText() const { return vcl::toUtf8(ppp::sheetText(ppp::bendSheet(form_))); }
     std::string sheetHtml() const { return ppp::sheetHtml(ppp::bendSheet(form_)); }
-    // The sheet as JSON: {"title": ..., "lines": [[label, value], ...]}.
+    // The sheet as JSON: {"title": ..., "warning": ... or "", "lines":
+    // [[label, value, value with its unit, note], ...]} (the value with its
+    // unit as the printed sheet writes it: "2 mm", "90°").
     std::string sheet() const {
         const ppp::BendSheet s = ppp::bendSheet(form_);
         std::string out = "{\"title\":";
         appendJson(out, s.title);
+        out += ",\"warning\":";
+        appendJson(out, s.warning);
         out += ",\"lines\":[";
         for (std::size_t i = 0; i < s.lines.size(); ++i) {
+            const ppp::SheetLine& line = s.lines[i];
             if (i) out += ',';
             out += '[';
-            appendJson(out, s.lines[i].label);
+            appendJson(out, line.label);
             out += ',';
-            appendJson(out, s.lines[i].value);
+            appendJson(out, line.value);
+            out += ',';
+            std::u16string shown = line.value;
+            if (!line.unit.empty() && !line.value.empty()) shown += (line.unit == u"°" ? u"" : u" ") + line.unit;
+            appendJson(out, shown);
+            out += ',';
+            appendJson(out, line.note);
             out += ']';
         }
         out += "]}";
@@ -241,6 +275,7 @@ private:
         };
         for (vcl::RadioButton* r : {&form_.r1, &form_.r2})
             r->onCheckedApplied = [this, r](bool checked) { view_.call<void>("checked", r->name(), checked); };
+        form_.onMarksChanged = [this] { view_.call<void>("marks"); };
         form_.onFocusRequested = [this](vcl::Control* c) { view_.call<void>("focus", c ? c->name() : std::string()); };
         form_.onPost = [this](std::function<void()> message) {
             posted_.push_back(std::move(message));
@@ -292,6 +327,7 @@ EMSCRIPTEN_BINDINGS(ppp) {
         .function("active", &WebForm::active)
         .function("fieldToolTip", &WebForm::fieldToolTip)
         .function("readoutToolTip", &WebForm::readoutToolTip)
+        .function("marks", &WebForm::marks)
         .function("sheetText", &WebForm::sheetText)
         .function("sheetHtml", &WebForm::sheetHtml)
         .function("sheet", &WebForm::sheet);

@@ -11,7 +11,7 @@ import { join, resolve } from 'node:path';
 const site = resolve(process.argv[2]);
 const createPpp = createRequire(import.meta.url)(join(site, 'ppp.js'));
 const Module = await createPpp();
-const noView = { text() {}, readout() {}, checked() {}, focus() {}, error() {}, post() {} };
+const noView = { text() {}, readout() {}, checked() {}, focus() {}, error() {}, post() {}, marks() {} };
 const form = new Module.Form(noView);
 const layout = JSON.parse(form.layout());
 const sheetTitle = JSON.parse(form.sheet()).title;

@@ -48,17 +48,17 @@ async function type(page, id, text) {
 
 // The README's part: inner flanges of 50 and 30 at 90 degrees, 2 thick, radius 2.
 const PART_SHEET = [
-  "Cote extérieure de l'aile inclinée\t52.00",
-  "Cote intérieure de l'aile inclinée\t50",
-  "Cote intérieure de l'aile horizontale\t30",
-  "Cote extérieure de l'aile horizontale\t32.00",
-  'Épaisseur\t2',
-  'Rayon intérieur\t2',
-  'Angle entre les ailes\t90',
-  'Hauteur intérieure\t50.00',
-  'Hauteur extérieure\t52.00',
+  "Cote extérieure de l'aile inclinée (mm)\t52.00",
+  "Cote intérieure de l'aile inclinée (mm)\t50",
+  "Cote intérieure de l'aile horizontale (mm)\t30",
+  "Cote extérieure de l'aile horizontale (mm)\t32.00",
+  'Épaisseur (mm)\t2',
+  'Rayon intérieur (mm)\t2',
+  'Angle entre les ailes (°)\t90',
+  'Hauteur intérieure (mm)\t50.00',
+  'Hauteur extérieure (mm)\t52.00',
   'Fibre neutre\t1/2 épaisseur',
-  'Développé\t80.71',
+  'Développé (mm)\t80.71',
 ].join('\n') + '\n';
 
 test('keyboard entry selects the whole text; a click does not; Enter, Alt+F and the arrows', async () => {
@@ -142,7 +142,7 @@ test('« Copier la fiche » puts the sheet on the clipboard as text and HTML', a
       const got = await read();
       assert.equal(got.text, PART_SHEET, how);
       assert.match(got.html, /<table/, how);
-      assert.match(got.html, /<tr><td>Développé<\/td><td>80\.71<\/td><\/tr>/, how);
+      assert.match(got.html, /<tr><td>Développé \(mm\)<\/td><td>80\.71<\/td><\/tr>/, how);
     }
     assert.equal(await page.textContent('#copy'), 'Copier la fiche');
   });
@@ -172,7 +172,8 @@ test('« Imprimer la fiche » prints the sheet through the print style', async (
       // Every line of the sheet, label then value, and the values on the drawing.
       for (const line of PART_SHEET.trim().split('\n')) {
         const [label, v] = line.split('\t');
-        assert.match(text, new RegExp(`${label.replace(/[/]/g, '\\/')}\\s+${v.replace('.', '\\.')}`), line);
+        const re = (t) => t.replace(/[/().]/g, '\\$&');
+        assert.match(text, new RegExp(`${re(label)}\\s+${re(v)}`), line);
       }
       assert.ok((text.match(/52\.00/g) || []).length >= 4, 'ce1 and he on the drawing and in the list');
       // Nothing of the screen's page is printed.
@@ -208,6 +209,94 @@ test('the accessibility tree: nine named fields, a group of two radios with one 
     await page.click('#r2');
     const after = (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((n) => n.role?.value === 'radio');
     assert.deepEqual(after.map((n) => prop(n, 'checked')), ['false', 'true']);
+  });
+});
+
+// The marks as a person meets them: the field's frame, badge and tint; its
+// tooltip and its description for a screen reader, the reason first; the
+// read-out marked while its value is not up to date; and a sheet, copied or
+// printed, that says so.
+test('a marked field and a stale read-out: seen, heard, and on the sheet', async () => {
+  await withPage({ context: { permissions: ['clipboard-read', 'clipboard-write'] } }, async (page, context) => {
+    await type(page, 'ci1', '50');
+    await type(page, 'ci2', '30');
+    const look = (id) => page.evaluate((id) => {
+      const e = document.getElementById(id);
+      const s = getComputedStyle(e);
+      const badge = e.nextElementSibling;
+      return { outline: s.outlineStyle + ' ' + s.outlineColor, background: s.backgroundColor, title: e.title,
+               badge: badge.classList.contains('mark-badge') && getComputedStyle(badge).display !== 'none' };
+    }, id);
+    const plain = await look('ep');
+    assert.equal(plain.badge, false);
+    assert.match(plain.outline, /^none /);
+
+    const reason = '« 2,5 » est lu 2 : le séparateur décimal est le point.';
+    await type(page, 'ep', '2,5');
+    const ep = await look('ep');
+    assert.deepEqual([ep.outline, ep.badge], ['solid rgb(200, 0, 0)', true]);
+    assert.notEqual(ep.background, plain.background, 'tinted');
+    assert.equal(ep.title.split('\n')[0], reason);
+    const cdp = await context.newCDPSession(page);
+    const tree = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((n) => !n.ignored);
+    let nodes = await tree();
+    assert.equal(nodes.find((n) => n.name?.value === 'Épaisseur').description?.value,
+      reason + ' Épaisseur de la tôle');
+    assert.equal(await readout(page), '   80.71', 'computed with 2, as the mark says');
+
+    // Copied: the form's own sheet, warning and remark included.
+    const sheet = await page.evaluate(() => ({ text: window.ppp.form.sheetText(), html: window.ppp.form.sheetHtml() }));
+    assert.ok(sheet.text.startsWith('ATTENTION, fiche à vérifier : des valeurs ne sont pas lues comme elles sont'),
+      sheet.text);
+    assert.ok(sheet.text.includes(reason));
+    await page.keyboard.press('Control+Shift+C');
+    await settle(page);
+    const copied = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      return { text: await (await item.getType('text/plain')).text(), html: await (await item.getType('text/html')).text() };
+    });
+    assert.equal(copied.text, sheet.text);
+    // Chromium hands back the HTML as it parsed it: compare what both parse to.
+    const parsed = (html) => page.evaluate((h) => {
+      const d = new DOMParser().parseFromString(h, 'text/html');
+      return [d.title, d.body.innerHTML.trim()];
+    }, html);
+    assert.deepEqual(await parsed(copied.html), await parsed(sheet.html));
+    assert.ok(sheet.html.includes(reason));
+
+    // Printed: the warning at the top, the remark under the value.
+    const dir = mkdtempSync(join(tmpdir(), 'ppp-print-'));
+    try {
+      const pdf = join(dir, 'fiche.pdf');
+      writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+      assert.match(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }), /^Pages:\s+1$/m);
+      const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ');
+      const warning = (await page.evaluate(() => JSON.parse(window.ppp.form.sheet()).warning));
+      assert.ok(warning.startsWith('ATTENTION'));
+      assert.ok(text.includes(warning), `${warning} in\n${text}`);
+      assert.ok(text.includes(reason), `${reason} in\n${text}`);
+      assert.ok(text.indexOf(warning) < text.indexOf('Développé'), 'the warning before anything else');
+      assert.match(text, /Épaisseur \(mm\) 2,5 mm/);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+
+    // An unusable angle: the read-out keeps its old value, marked, until an
+    // angle that can be used rewrites it; the field's mark goes with its text.
+    await type(page, 'ep', '2');
+    assert.equal((await look('ep')).badge, false);
+    await type(page, 'ang', '0');
+    const panel = await look('Panel1');
+    assert.deepEqual([panel.outline, panel.badge], ['solid rgb(200, 0, 0)', true]);
+    assert.equal(panel.title.split('\n')[0], 'Développé pas à jour : angle inutilisable.');
+    nodes = await tree();
+    const de = nodes.find((n) => n.name?.value === 'Développé : 80.71');
+    assert.ok(de.description?.value.startsWith('Développé pas à jour : angle inutilisable.'), de.description?.value);
+    assert.equal((await look('he')).title.split('\n')[0], 'Pas à jour : angle inutilisable.');
+    await type(page, 'ang', '90');
+    assert.equal((await look('Panel1')).badge, false);
+    assert.equal((await tree()).find((n) => n.name?.value === 'Développé : 80.71').description?.value,
+      'Longueur développée de la pièce, à plat');
   });
 });
 

@@ -10,6 +10,10 @@
 //   enter|tab|backtab|arrow   Enter, Tab, Shift+Tab, Down
 //   show                 read from the page: field texts, de's text, the focused
 //                        element, the checked button
+//   marks                read from the page: each field or read-out panel shown
+//                        marked (its red frame and its badge), with the reason
+//                        its tooltip gives first, which must also begin its
+//                        accessible description
 //   val, str             answered by the page's WebAssembly core
 //
 // An error box that opens is printed as "error [MESSAGE]" and closed with its
@@ -49,6 +53,25 @@ async function show(page) {
   let text = '';
   FIELDS.forEach((f, i) => { text += `${f} [${s.texts[i]}]\n`; });
   return text + `de [${s.de}]\nfocus ${s.focus}\nfibre ${s.fibre}\n`;
+}
+
+// The marks as the page shows them, in the protocol's order.
+async function marks(page) {
+  const shown = await page.evaluate((names) => names.map((name) => {
+    const target = document.getElementById(name === 'de' ? 'Panel1' : name);
+    const badge = target.nextElementSibling;
+    const framed = getComputedStyle(target).outlineStyle !== 'none';
+    const badged = badge?.classList.contains('mark-badge') && getComputedStyle(badge).display !== 'none';
+    if (!framed && !badged) return null;
+    const reason = target.title.split('\n')[0];
+    const described = document.getElementById(name).getAttribute('aria-description') || '';
+    if (!framed || !badged || !reason || !described.startsWith(reason))
+      return `mark shown in part: frame ${framed}, badge ${badged}, tooltip ${reason}, description ${described}`;
+    return reason;
+  }), [...FIELDS, 'de']);
+  let text = '';
+  shown.forEach((reason, i) => { if (reason !== null) text += `mark ${[...FIELDS, 'de'][i]} [${reason}]\n`; });
+  return text || 'no marks\n';
 }
 
 const split = (s) => {
@@ -96,6 +119,8 @@ async function line(page, text, out) {
     await page.keyboard.press(KEYS[cmd]);
   } else if (cmd === 'show') {
     out.push(await show(page));
+  } else if (cmd === 'marks') {
+    out.push(await marks(page));
   } else {
     throw new BadCommand(`unknown command: ${cmd}`);
   }
