@@ -56,12 +56,6 @@ void drawText(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags | Qt::TextSingleLine, shown);
 }
 
-// A value with its unit: "2 mm", "90°".
-QString withUnit(const SheetLine& line) {
-    if (line.unit.empty() || line.value.empty()) return q(line.value);
-    return q(line.value) + (line.unit == u"°" ? QString() : QStringLiteral(" ")) + q(line.unit);
-}
-
 void paintDrawing(QPainter& p, const QRectF& frame, const TForm1& form) {
     p.save();
     p.setClipRect(frame);
@@ -136,11 +130,9 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date, co
     p.drawLine(QPointF(0, kRuleY), QPointF(width, kRuleY));
 
     // Référence, Matière, Quantité.
-    headerItem(p, QRectF(0, kHeaderY, width * 0.42, kHeaderHeight), QStringLiteral("Référence :"), header.reference);
-    headerItem(p, QRectF(width * 0.42, kHeaderY, width * 0.36, kHeaderHeight), QStringLiteral("Matière :"),
-               header.material);
-    headerItem(p, QRectF(width * 0.78, kHeaderY, width * 0.22, kHeaderHeight), QStringLiteral("Quantité :"),
-               header.quantity);
+    headerItem(p, QRectF(0, kHeaderY, width * 0.42, kHeaderHeight), q(sheet.header[0]), header.reference);
+    headerItem(p, QRectF(width * 0.42, kHeaderY, width * 0.36, kHeaderHeight), q(sheet.header[1]), header.material);
+    headerItem(p, QRectF(width * 0.78, kHeaderY, width * 0.22, kHeaderHeight), q(sheet.header[2]), header.quantity);
 
     // While anything is marked, the page says so before anything else.
     if (!sheet.warning.empty()) {
@@ -176,7 +168,7 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date, co
     p.setFont(pageFont(44, true));
     if (!developed.note.empty()) p.setPen(kWarn);
     drawText(p, QRectF(words.right(), inside.top(), inside.right() - words.right(), inside.height()),
-             Qt::AlignRight | Qt::AlignVCenter, withUnit(developed));
+             Qt::AlignRight | Qt::AlignVCenter, q(valueWithUnit(developed)));
     if (!developed.note.empty()) {
         p.setFont(pageFont(10, true));
         drawText(p, QRectF(0, result.bottom() + 2, width, kGap - 4), Qt::AlignRight | Qt::AlignVCenter,
@@ -200,7 +192,7 @@ void layOut(QPainter& p, double width, const TForm1& form, const QDate& date, co
         drawText(p, first.adjusted(8, 0, -width * 0.4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                  (line.note.empty() ? QString() : QStringLiteral("⚠ ")) + q(line.label));
         p.setFont(pageFont(11, true));
-        drawText(p, first.adjusted(width * 0.6, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, withUnit(line));
+        drawText(p, first.adjusted(width * 0.6, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, q(valueWithUnit(line)));
         if (!line.note.empty()) {
             p.setFont(pageFont(9));
             drawText(p, QRectF(24, y + kRowHeight - 3, width - 32, row.height() - kRowHeight + 1),

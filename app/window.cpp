@@ -647,9 +647,11 @@ void Window::editSheetHeader() {
     reference->setObjectName(QStringLiteral("reference"));
     material->setObjectName(QStringLiteral("material"));
     quantity->setObjectName(QStringLiteral("quantity"));
-    layout->addRow(QStringLiteral("&Référence :"), reference);
-    layout->addRow(QStringLiteral("&Matière :"), material);
-    layout->addRow(QStringLiteral("&Quantité :"), quantity);
+    // The page's labels, each with its first letter as the mnemonic.
+    const std::vector<std::u16string> labels = ppp::bendSheet(form_).header;
+    layout->addRow(QStringLiteral("&") + q(labels[0]), reference);
+    layout->addRow(QStringLiteral("&") + q(labels[1]), material);
+    layout->addRow(QStringLiteral("&") + q(labels[2]), quantity);
     auto* note = new QLabel(QStringLiteral("Laissés vides, ils sont imprimés comme des lignes à remplir."), &dialog);
     note->setWordWrap(true);
     layout->addRow(note);

@@ -214,6 +214,7 @@ std::u16string readoutToolTip(const TForm1& form) {
 BendSheet bendSheet(const TForm1& form) {
     BendSheet sheet;
     sheet.title = kSheetTitle;
+    sheet.header = {u"Référence :", u"Matière :", u"Quantité :"};
     bool misread = false, stale = false;
     for (vcl::Control* c : form.tabSequence())
         for (std::size_t i = 0; i < form.fields().size(); ++i)
@@ -238,6 +239,11 @@ BendSheet bendSheet(const TForm1& form) {
         sheet.warning += u" (voir les remarques).";
     }
     return sheet;
+}
+
+std::u16string valueWithUnit(const SheetLine& line) {
+    if (line.unit.empty() || line.value.empty()) return line.value;
+    return line.value + (line.unit == u"°" ? u"" : u" ") + line.unit;
 }
 
 std::u16string sheetText(const BendSheet& sheet) {

@@ -62,6 +62,9 @@ struct SheetLine {
 };
 struct BendSheet {
     std::u16string title;  // "Fiche de pliage"
+    // The printed page's header: the labels of the lines to write on, in
+    // order ("Référence :", "Matière :", "Quantité :").
+    std::vector<std::u16string> header;
     // While anything is marked, a sentence that says so (else empty).
     std::u16string warning;
     // The nine fields in tab order, then the neutral fibre, then the developed
@@ -69,6 +72,10 @@ struct BendSheet {
     std::vector<SheetLine> lines;
 };
 BendSheet bendSheet(const TForm1& form);
+
+// A line's value with its unit, as the printed page writes it: "2 mm",
+// "90°"; the value alone when it has no unit or is empty.
+std::u16string valueWithUnit(const SheetLine& line);
 
 // One line per item, "label<TAB>value", each line ended by a line feed; a
 // marked item has its note in a third column, and a warning comes first, on

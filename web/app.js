@@ -264,10 +264,11 @@
 
   const frenchDate = (d) => new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(d);
 
-  // The printed page: title and date, the sheet's warning while anything is
-  // marked, the drawing in paper ink with the values on their dimension lines,
-  // the developed length with the neutral fibre, the list of the values with
-  // their units and, under a marked value, its remark; the footer.
+  // The printed page: title and date, the header's lines to write on, the
+  // sheet's warning while anything is marked, the drawing in paper ink with
+  // the values on their dimension lines, the developed length with the
+  // neutral fibre, the list of the values with their units and, under a marked
+  // value, its remark; the footer.
   function renderSheet() {
     if (!sheetDirty) return;
     sheetDirty = false;
@@ -285,7 +286,14 @@
     };
     const head = el('div', 'head');
     head.append(el('h1', '', sheet.title), el('div', 'date', Module.sheetDatePrefix() + frenchDate(new Date())));
-    page.append(head);
+    // Référence, Matière, Quantité: blank lines to write on.
+    const header = el('div', 'header');
+    for (const label of sheet.header) {
+      const item = el('div', 'item');
+      item.append(el('span', 'label', label), el('span', 'line'));
+      header.append(item);
+    }
+    page.append(head, header);
     if (sheet.warning) page.append(el('div', 'warning', sheet.warning));
     const drawing = el('div', 'drawing');
     drawing.innerHTML = Module.pictureSvg(true);
@@ -293,14 +301,13 @@
     // the sheet's first lines).
     const svg = drawing.firstChild;
     const ns = 'http://www.w3.org/2000/svg';
-    // The warning and the remarks take their room from the drawing, so that
-    // the sheet stays on one page (180 mm wide on A4 with its margins).
+    // The header, the warning and the remarks take their room from the
+    // drawing, so that the sheet stays on one page (180 mm wide on A4 with its
+    // margins).
     const notes = lines.filter((l) => l[3] !== '').length;
-    const squeeze = (sheet.warning ? 44 : 0) + notes * 14 + (developed[3] ? 6 : 0);
-    if (squeeze) {
-      const box = svg.viewBox.baseVal;
-      svg.style.height = `calc(${(510 * box.height / box.width).toFixed(1)}pt - ${squeeze}pt)`;
-    }
+    const squeeze = 28 + (sheet.warning ? 44 : 0) + notes * 14 + (developed[3] ? 6 : 0);
+    const view = svg.viewBox.baseVal;
+    svg.style.height = `calc(${(510 * view.height / view.width).toFixed(1)}pt - ${squeeze}pt)`;
     const fields = layout.tabSequence.filter((n) => controls[n] && controls[n].type === 'text');
     fields.forEach((name, i) => {
       const b = layout.controls.find((c) => c.name === name).bounds;

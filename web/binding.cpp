@@ -220,14 +220,19 @@ public:
     std::string readoutToolTip() const { return vcl::toUtf8(ppp::readoutToolTip(form_)); }
     std::string sheetText() const { return vcl::toUtf8(ppp::sheetText(ppp::bendSheet(form_))); }
     std::string sheetHtml() const { return ppp::sheetHtml(ppp::bendSheet(form_)); }
-    // The sheet as JSON: {"title": ..., "warning": ... or "", "lines":
+    // The sheet as JSON: {"title": ..., "header": [label, ...], "warning": ... or "", "lines":
     // [[label, value, value with its unit, note], ...]} (the value with its
     // unit as the printed sheet writes it: "2 mm", "90°").
     std::string sheet() const {
         const ppp::BendSheet s = ppp::bendSheet(form_);
         std::string out = "{\"title\":";
         appendJson(out, s.title);
-        out += ",\"warning\":";
+        out += ",\"header\":[";
+        for (std::size_t i = 0; i < s.header.size(); ++i) {
+            if (i) out += ',';
+            appendJson(out, s.header[i]);
+        }
+        out += "],\"warning\":";
         appendJson(out, s.warning);
         out += ",\"lines\":[";
         for (std::size_t i = 0; i < s.lines.size(); ++i) {
@@ -238,9 +243,7 @@ public:
             out += ',';
             appendJson(out, line.value);
             out += ',';
-            std::u16string shown = line.value;
-            if (!line.unit.empty() && !line.value.empty()) shown += (line.unit == u"°" ? u"" : u" ") + line.unit;
-            appendJson(out, shown);
+            appendJson(out, ppp::valueWithUnit(line));
             out += ',';
             appendJson(out, line.note);
             out += ']';

@@ -41,6 +41,19 @@ TEST_F(Sheet, StartUpSheetInTabOrderAsPlainText) {
               "Développé (mm)\t0.71\n");
 }
 
+// The printed page's words: its header's labels, and each value with its unit
+// (a blank before "mm", none before "°", nothing after an empty value).
+TEST_F(Sheet, PrintedWordsHeaderAndUnits) {
+    const ppp::BendSheet sheet = ppp::bendSheet(form);
+    EXPECT_EQ(sheet.header, (std::vector<std::u16string>{u"Référence :", u"Matière :", u"Quantité :"}));
+    EXPECT_EQ(vcl::toUtf8(ppp::valueWithUnit(sheet.lines[4])), "2 mm");
+    EXPECT_EQ(vcl::toUtf8(ppp::valueWithUnit(sheet.lines[6])), "90°");
+    EXPECT_EQ(vcl::toUtf8(ppp::valueWithUnit(sheet.lines[9])), "1/2 épaisseur");
+    EXPECT_EQ(vcl::toUtf8(ppp::valueWithUnit(sheet.lines[10])), "0.71 mm");
+    edit(form.ep, u"");
+    EXPECT_EQ(ppp::valueWithUnit(ppp::bendSheet(form).lines[4]), u"");
+}
+
 // Every value is the text the form shows, leading blanks removed (trailing
 // ones kept), after edits, a fibre change and a fault.
 TEST_F(Sheet, ValuesFollowTheForm) {

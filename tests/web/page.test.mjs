@@ -166,7 +166,8 @@ test('« Imprimer la fiche » prints the sheet through the print style', async (
       assert.match(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }), /^Pages:\s+1$/m);
       const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
       const today = new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date());
-      for (const expected of ['Fiche de pliage', 'Date : ' + today, 'Fibre neutre à 1/2 épaisseur',
+      for (const expected of ['Fiche de pliage', 'Date : ' + today, 'Référence :', 'Matière :', 'Quantité :',
+        'Fibre neutre à 1/2 épaisseur',
         'Ravelon utilitaires — Calcul de prise par pli'])
         assert.ok(text.includes(expected), `${expected} in\n${text}`);
       // Every line of the sheet, label then value, and the values on the drawing.
