@@ -5,28 +5,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "random.hpp"
 #include "softext.hpp"
 
 namespace softcheck {
 
 using ppp::soft::Extended;
-
-// splitmix64: small, fast, the same everywhere.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : s_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
-    bool coin() { return next() & 1; }
-
-private:
-    std::uint64_t s_;
-};
 
 // A significand (without the top bit's meaning): random, with its low bits
 // cleared (few significant bits give exact results and exact ties), all ones,

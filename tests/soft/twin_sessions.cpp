@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "random.hpp"
+
 namespace ppp {
 std::string twinPlay(const std::string& script);
 }
@@ -58,20 +60,7 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     }
 }
 
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : s_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
-
-private:
-    std::uint64_t s_;
-};
+using softcheck::Random;
 
 const char* const kFields[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he"};
 
