@@ -1,11 +1,16 @@
 #include "drawing.hpp"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <QImage>
 #include <QPaintEvent>
-#include <QPen>
+#include <QPainter>
+#include <QTransform>
 
-#include "picture.hpp"
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "picturepainter.hpp"
+#include "picturepixels.hpp"  // generated: the screen picture at scale 1
 
 namespace ppp::ui {
 
@@ -13,78 +18,46 @@ namespace {
 
 namespace pic = ppp::picture;
 
-QColor qcolor(pic::Rgb c) { return QColor(c.r, c.g, c.b); }
-QPointF qpoint(pic::Point p) { return {p.x, p.y}; }
-QRectF box(pic::Point centre, double radius) {
-  return {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
-}
-
-bool straight(const pic::Shape& s) {
-  for (const pic::Step& step : s.steps)
-    if (step.kind != pic::Step::Kind::Line) return false;
-  return !s.closed;
-}
-
-void paintShape(QPainter& p, const pic::Shape& s, const pic::Ink& ink) {
-  p.setRenderHint(QPainter::Antialiasing, s.smooth);
-  p.setPen(QPen(qcolor(pic::penColour(s, ink)), s.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  p.setBrush(s.filled ? QBrush(qcolor(ink.sheet)) : QBrush(Qt::NoBrush));
-
-  if (s.kind == pic::Shape::Kind::Circle) {
-    p.drawEllipse(qpoint(s.centre), s.radius, s.radius);
-    return;
-  }
-  if (straight(s)) {  // lines and arrow heads
-    QVector<QPointF> points;
-    for (const pic::Step& step : s.steps) points.push_back(qpoint(step.to));
-    if (points.size() == 2) {
-      p.drawLine(points[0], points[1]);
-    } else {
-      p.drawPolyline(points.data(), static_cast<int>(points.size()));
+// The pixels rendered at build time, unpacked once, at the first frame: the
+// box is filled with the background, colour 0, and only the other runs are
+// written, the rows of a 32-bit image lying end to end.
+const QImage& renderedPicture() {
+  static const QImage image = [] {
+    namespace r = rendered;
+    QImage out(r::kWidth, r::kHeight, QImage::Format_RGB32);
+    out.fill(r::kColours[0]);
+    auto* pixel = reinterpret_cast<QRgb*>(out.bits());
+    for (std::size_t i = 0; i + 1 < std::size(r::kRuns); i += 2) {
+      const int length = r::kRuns[i];
+      if (const auto colour = r::kRuns[i + 1]; colour != 0) std::fill_n(pixel, length, QRgb(r::kColours[colour]));
+      pixel += length;
     }
-    return;
-  }
-  QPainterPath path;
-  bool first = true;
-  for (const pic::Step& step : s.steps) {
-    if (step.kind == pic::Step::Kind::Line) {
-      if (first) {
-        path.moveTo(qpoint(step.to));
-      } else {
-        path.lineTo(qpoint(step.to));
-      }
-    } else {
-      const QRectF r = box(step.centre, step.radius);
-      if (first) path.arcMoveTo(r, step.startDegrees);
-      path.arcTo(r, step.startDegrees, step.sweepDegrees);
-    }
-    first = false;
-  }
-  if (s.closed) path.closeSubpath();
-  p.drawPath(path);
+    return out;
+  }();
+  return image;
 }
 
 }  // namespace
-
 
 Drawing::Drawing(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image1"));
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Drawing::paint(QPainter& p, const pic::Ink& ink) {
-  p.save();
-  p.fillRect(QRect(0, 0, pic::kWidth, pic::kHeight), qcolor(ink.background));
-  // Integer coordinates name the centres of pixels.
-  p.translate(0.5, 0.5);
-  for (const pic::Shape& s : pic::shapes()) paintShape(p, s, ink);
-  p.restore();
-}
+void Drawing::paint(QPainter& p, const pic::Ink& ink) { paintPicture(p, ink); }
 
 void Drawing::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(event->rect(), qcolor(pic::kSilver));
-  paint(p);
+  p.fillRect(event->rect(), QColor(pic::kSilver.r, pic::kSilver.g, pic::kSilver.b));
+  // Onto whole device pixels at scale 1 (a window at scale 1, a grab), the
+  // picture is the pixels paintPicture gave at build time: ready at start-up,
+  // without antialiased paths to draw. At any other scale it is painted.
+  const QTransform t = p.deviceTransform();
+  if (t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())) {
+    p.drawImage(QPoint(rendered::kLeft, rendered::kTop), renderedPicture());
+  } else {
+    paint(p);
+  }
 }
 
 }  // namespace ppp::ui

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "Ppp.hpp"
+#include "drawing.hpp"
 #include "sheet.hpp"
 #include "sheetpage.hpp"
 #include "window.hpp"
@@ -640,6 +642,27 @@ private slots:
         QVERIFY(form_->r2.checked() && !form_->r1.checked());
         QCOMPARE(shown(), texts(reference));
         QCOMPARE(focused(), QStringLiteral("r2"));
+    }
+
+    // The picture: at scale 1 the window shows the pixels rendered at build
+    // time, which must be exactly those the painter gives now; at scale 2 it
+    // is painted, as on paper.
+    void picture() {
+        QWidget* image = child("Image1");
+        for (const qreal scale : {1.0, 2.0}) {
+            const QSize size = image->size() * scale;
+            QImage shown(size, QImage::Format_RGB32);
+            shown.setDevicePixelRatio(scale);
+            image->render(&shown);
+            QImage painted(size, QImage::Format_RGB32);
+            painted.setDevicePixelRatio(scale);
+            painted.fill(Qt::white);
+            {
+                QPainter p(&painted);
+                ppp::ui::Drawing::paint(p);
+            }
+            QVERIFY2(shown == painted, qPrintable(QStringLiteral("scale %1").arg(scale)));
+        }
     }
 
     // The marks on the real window: a red frame with a "!" badge and a tint,
