@@ -1,13 +1,10 @@
 #include "drawing.hpp"
 
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTransform>
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 #include "picturepainter.hpp"
 #include "picturepixels.hpp"  // generated: the screen picture at scale 1
@@ -17,25 +14,6 @@ namespace ppp::ui {
 namespace {
 
 namespace pic = ppp::picture;
-
-// The pixels rendered at build time, unpacked once, at the first frame: the
-// box is filled with the background, colour 0, and only the other runs are
-// written, the rows of a 32-bit image lying end to end.
-const QImage& renderedPicture() {
-  static const QImage image = [] {
-    namespace r = rendered;
-    QImage out(r::kWidth, r::kHeight, QImage::Format_RGB32);
-    out.fill(r::kColours[0]);
-    auto* pixel = reinterpret_cast<QRgb*>(out.bits());
-    for (std::size_t i = 0; i + 1 < std::size(r::kRuns); i += 2) {
-      const int length = r::kRuns[i];
-      if (const auto colour = r::kRuns[i + 1]; colour != 0) std::fill_n(pixel, length, QRgb(r::kColours[colour]));
-      pixel += length;
-    }
-    return out;
-  }();
-  return image;
-}
 
 }  // namespace
 
@@ -54,7 +32,11 @@ void Drawing::paintEvent(QPaintEvent* event) {
   // without antialiased paths to draw. At any other scale it is painted.
   const QTransform t = p.deviceTransform();
   if (t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())) {
-    p.drawImage(QPoint(rendered::kLeft, rendered::kTop), renderedPicture());
+    p.setPen(Qt::NoPen);
+    for (const rendered::Colour& c : rendered::kColours) {
+      p.setBrush(QColor::fromRgb(c.rgb));
+      p.drawRects(rendered::kRects + c.first, c.count);
+    }
   } else {
     paint(p);
   }
