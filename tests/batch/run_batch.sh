@@ -28,8 +28,10 @@ differ() {
   exit 1
 }
 
-check_status() {
-  [ "$1" -eq "$status" ] || problem "$2: exit status $1, expected $status"
+check_status() {  # status label [stderr-file]
+  [ "$1" -eq "$status" ] && return 0
+  [ -n "${3:-}" ] && [ -s "$3" ] && echo "$input: $2: standard error: $(cat "$3")"
+  problem "$2: exit status $1, expected $status"
 }
 
 check_err() {  # stderr-file label
@@ -44,7 +46,7 @@ check_err() {  # stderr-file label
 # 1. File to a new file.
 mkdir "$work/new"
 (cd "$work/new" && ${PPP_EMULATOR:-} "$tool" ../in.csv -o out.csv 2> ../err1)
-check_status $? "to a new file"
+check_status $? "to a new file" "$work/err1"
 check_err "$work/err1" "to a new file"
 if [ "$status" -eq 2 ]; then
   [ -z "$(ls -A "$work/new")" ] || problem "to a new file: files left behind: $(ls -A "$work/new")"
@@ -55,7 +57,7 @@ fi
 
 # 2. Standard input to standard output.
 ${PPP_EMULATOR:-} "$tool" < "$work/in.csv" > "$work/stdout" 2> "$work/err2"
-check_status $? "standard streams"
+check_status $? "standard streams" "$work/err2"
 check_err "$work/err2" "standard streams"
 if [ "$status" -eq 2 ]; then
   [ -s "$work/stdout" ] && problem "standard streams: output written on failure"
@@ -67,7 +69,7 @@ fi
 mkdir "$work/old"
 printf '%s\n' "$sentinel" > "$work/old/out.csv"
 ${PPP_EMULATOR:-} "$tool" "$work/in.csv" -o "$work/old/out.csv" 2> "$work/err3"
-check_status $? "over a file"
+check_status $? "over a file" "$work/err3"
 check_err "$work/err3" "over a file"
 [ "$(ls -A "$work/old")" = out.csv ] || problem "over a file: directory holds: $(ls -A "$work/old")"
 if [ "$status" -eq 2 ]; then
