@@ -16,13 +16,13 @@ endif()
 # The tests under Wine start only once the build's Wine prefix is made whole:
 # the test win.prefix makes it (CTest fixture ppp_wineprefix) before any of
 # them runs, so that no test meets a prefix still being made, however the
-# tests are scheduled, and keeps its wineserver running until win.prefix-stop. Called at the end of each folder that adds such tests.
+# tests are scheduled. Called at the end of each folder that adds such tests.
 function(ppp_tests_need_wine_prefix)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     return()
   endif()
   get_property(tests DIRECTORY PROPERTY TESTS)
-  list(REMOVE_ITEM tests win.prefix win.prefix-stop win.window-prefix win.window-prefix-stop)
+  list(REMOVE_ITEM tests win.prefix win.window-prefix)
   if(tests)
     set_property(TEST ${tests} APPEND PROPERTY FIXTURES_REQUIRED ppp_wineprefix)
   endif()
