@@ -15,6 +15,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 ok() { echo "ok: $*"; }
 
+# One wineserver for the programs below, kept from one to the next (see
+# wine-run.sh), stopped whatever happens.
+trap '"$run" --stop' EXIT
+"$run" --serve || fail "could not start Wine in $WINEPREFIX"
+
 PPP_WINE_TIMEOUT=180 "$run" "$build/prise-par-pli-setup.exe" /S >/dev/null 2>&1 || fail "the installer ended with an error"
 dir="$WINEPREFIX/drive_c/Program Files/Prise par pli"
 for f in prise-par-pli.exe ppp-replay.exe prise-par-pli-lot.exe Uninstall.exe \
@@ -79,13 +84,10 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/n
 xvfb=$!
 read -r -t 20 number < "$fifo"
 rm -f "$fifo"
-server=/usr/lib/wine/wineserver
-[ -x "$server" ] || server=wineserver
 if [ -n "${number:-}" ]; then
   # The console programs above started this prefix's Wine without a display:
-  # stop it, so that the window's Wine starts afresh on the virtual display.
-  timeout -k 5 30 "$server" -k >/dev/null 2>&1
-  timeout -k 5 30 "$server" -w >/dev/null 2>&1
+  # start it afresh on the virtual display.
+  DISPLAY=":$number" "$run" --serve || fail "could not start Wine on the virtual display"
   DISPLAY=":$number" PPP_WINE_TIMEOUT=120 "$run" start /unix "$link" >/dev/null 2>&1 &
   window=$!
   found=""
@@ -95,7 +97,8 @@ if [ -n "${number:-}" ]; then
     sleep 0.5
   done
   [ -n "$found" ] && ok "the Start-menu shortcut opens the window" || fail "the Start-menu shortcut: no window"
-  timeout -k 5 30 "$server" -k >/dev/null 2>&1
+  # Closes the window, and the whole Wine of the display with it.
+  "$run" --stop
   kill "$window" 2>/dev/null
   wait "$window" 2>/dev/null
 else
@@ -111,6 +114,7 @@ for f in prise-par-pli.exe ppp-replay.exe prise-par-pli-lot.exe libcsv/LISEZMOI-
   grep -q "/$f\$" <<<"$listing" && ok "zip holds $f" || fail "zip lacks $f"
 done
 
+"$run" --serve || fail "could not start Wine again in $WINEPREFIX"
 PPP_WINE_TIMEOUT=120 "$run" "$dir/Uninstall.exe" /S >/dev/null 2>&1
 # The uninstaller copies itself away and returns at once; give it a moment.
 for _ in $(seq 40); do [ -f "$dir/prise-par-pli.exe" ] || break; sleep 0.5; done
