@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QToolTip>
@@ -23,6 +22,7 @@
 #include "picturepainter.hpp"
 #include "profile_picture.hpp"
 #include "profile_sheet.hpp"
+#include "profile_view.hpp"
 #include "profilesheetpage.hpp"
 #include "sheetpage.hpp"
 #include "window.hpp"
@@ -30,6 +30,8 @@
 namespace ppp::ui {
 
 using Input = ProfileForm::Input;
+namespace view = profileview;
+using view::Control;
 
 namespace {
 
@@ -37,10 +39,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 const QColor kMarkRed(200, 0, 0);
 const QColor kTint(255, 222, 222);
-
-constexpr profile::Fibre kFibres[] = {profile::Fibre::Half, profile::Fibre::Third, profile::Fibre::K,
-                                      profile::Fibre::Din};
-constexpr profile::Dims kDims[] = {profile::Dims::Outer, profile::Dims::Inner, profile::Dims::Overall};
 
 // The red frame and "!" badge of a marked widget, over it, taking no clicks.
 class ProfileMark final : public QWidget {
@@ -85,32 +83,6 @@ private:
     QWidget* target_;
 };
 
-// One angle of the profile text split into its parts: "-90r3v-1,5".
-struct AngleParts {
-    QString angle, radius, compensation;
-    bool down = false;
-};
-
-AngleParts splitAngle(QString token) {
-    AngleParts parts;
-    if (token.startsWith(QLatin1Char('-'))) {
-        parts.down = true;
-        token.remove(0, 1);
-    }
-    const qsizetype v = token.indexOf(QLatin1Char('v'), 0, Qt::CaseInsensitive);
-    if (v >= 0) {
-        parts.compensation = token.mid(v + 1);
-        token.truncate(v);
-    }
-    const qsizetype r = token.indexOf(QLatin1Char('r'), 0, Qt::CaseInsensitive);
-    if (r >= 0) {
-        parts.radius = token.mid(r + 1);
-        token.truncate(r);
-    }
-    parts.angle = token;
-    return parts;
-}
-
 }  // namespace
 
 // The section and the blank, drawn to scale in the widget.
@@ -119,7 +91,9 @@ public:
     ProfileDrawing(const ProfileForm& form, QWidget* parent) : QWidget(parent), form_(form) {
         setMinimumSize(320, 260);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setAccessibleName(QStringLiteral("Dessin du profil"));
+        setObjectName(QLatin1String(view::words(Control::Drawing).name));
+        setAccessibleName(qs(view::words(Control::Drawing).accessible));
+        setAccessibleDescription(qs(view::words(Control::Drawing).description));
     }
 
 protected:
@@ -136,7 +110,7 @@ protected:
             QFont f = font();
             f.setBold(true);
             p.setFont(f);
-            p.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Pas à jour"));
+            p.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignLeft | Qt::AlignTop, qs(view::kNotCurrent));
         }
     }
 
@@ -170,45 +144,44 @@ void ProfileWindow::build() {
     // The inputs, in tab order.
     auto* inputs = new QFormLayout;
     left->addLayout(inputs);
-    auto lineEdit = [&](const char* name, const QString& label) {
+    auto named = [](QWidget* w, Control c) {
+        const view::ControlWords& words = view::words(c);
+        w->setObjectName(QLatin1String(words.name));
+        w->setAccessibleName(qs(words.accessible));
+        if (*words.description) w->setAccessibleDescription(qs(words.description));
+    };
+    auto lineEdit = [&](Control c) {
         auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setAccessibleName(label);
+        named(e, c);
         e->installEventFilter(this);
-        inputs->addRow(QStringLiteral("&") + label + QStringLiteral(" :"), e);
+        inputs->addRow(qs(view::words(c).label), e);
         return e;
     };
-    thickness_ = lineEdit("ep", QStringLiteral("Épaisseur"));
-    radius_ = lineEdit("ray", QStringLiteral("Rayon intérieur"));
-    fibre_ = new QComboBox(this);
-    fibre_->setObjectName(QStringLiteral("fibre"));
-    fibre_->setAccessibleName(QStringLiteral("Fibre neutre"));
-    for (const char* label : {"1/2 épaisseur", "1/3 épaisseur", "Facteur K", "DIN 6935"}) fibre_->addItem(qs(label));
-    inputs->addRow(QStringLiteral("&Fibre neutre :"), fibre_);
-    k_ = lineEdit("k", QStringLiteral("Facteur K"));
-    dims_ = new QComboBox(this);
-    dims_->setObjectName(QStringLiteral("cotes"));
-    dims_->setAccessibleName(QStringLiteral("Cotes"));
-    for (const char* label : {"extérieures", "intérieures", "hors-tout"}) dims_->addItem(qs(label));
-    inputs->addRow(QStringLiteral("C&otes :"), dims_);
-    text_ = lineEdit("profil", QStringLiteral("Profil"));
+    auto choice = [&](Control c, const auto& labels) {
+        auto* box = new QComboBox(this);
+        named(box, c);
+        for (const char* label : labels) box->addItem(qs(label));
+        inputs->addRow(qs(view::words(c).label), box);
+        return box;
+    };
+    thickness_ = lineEdit(Control::Thickness);
+    radius_ = lineEdit(Control::Radius);
+    fibre_ = choice(Control::Fibre, view::kFibreLabels);
+    k_ = lineEdit(Control::K);
+    dims_ = choice(Control::Dims, view::kDimsLabels);
+    text_ = lineEdit(Control::Text);
     text_->setPlaceholderText(QStringLiteral("40 90 100 90 40"));
-    text_->setAccessibleDescription(
-        QStringLiteral("Ailes et angles en alternance ; -90 plie de l'autre côté, r3 donne le rayon du pli, "
-                       "v-3,6 sa compensation mesurée."));
 
     // The list of flanges and bends: a row per flange, with the bend after it.
-    auto* listLabel = new QLabel(QStringLiteral("&Ailes et plis :"), this);
+    auto* listLabel = new QLabel(qs(view::words(Control::List).label), this);
     left->addWidget(listLabel);
-    list_ = new QTableWidget(0, kColumns, this);
-    list_->setObjectName(QStringLiteral("liste"));
-    list_->setAccessibleName(QStringLiteral("Ailes et plis"));
-    list_->setAccessibleDescription(QStringLiteral(
-        "Une ligne par aile, avec le pli qui la suit. Inser ajoute une aile et un pli avant la ligne, "
-        "Ctrl+Suppr ôte la ligne, Ctrl+Entrée en ajoute une à la fin."));
-    list_->setHorizontalHeaderLabels({QStringLiteral("Aile (mm)"), QStringLiteral("Angle (°)"),
-                                      QStringLiteral("Rayon (mm)"), QStringLiteral("Côté"),
-                                      QStringLiteral("v mesurée (mm)")});
+    list_ = new QTableWidget(0, int(view::kColumns), this);
+    named(list_, Control::List);
+    {
+        QStringList headers;
+        for (const char* h : view::kListHeaders) headers << qs(h);
+        list_->setHorizontalHeaderLabels(headers);
+    }
     // Columns as wide as their titles, once: sizing them to their contents at
     // every keystroke would cost a pass over the whole table.
     list_->resizeColumnsToContents();
@@ -222,22 +195,23 @@ void ProfileWindow::build() {
 
     auto* listButtons = new QHBoxLayout;
     left->addLayout(listButtons);
-    auto button = [&](const QString& text, const char* name, auto slot) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
+    auto button = [&](Control c, auto slot) {
+        auto* b = new QPushButton(qs(view::words(c).label), this);
+        named(b, c);
+        b->setToolTip(qs(view::words(c).description));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    listButtons->addWidget(button(QStringLiteral("A&jouter un pli"), "ajouter", [this] { appendRow(); }));
-    listButtons->addWidget(button(QStringLiteral("&Insérer un pli"), "inserer", [this] { insertRow(); }));
-    listButtons->addWidget(button(QStringLiteral("&Supprimer le pli"), "supprimer", [this] { removeRow(); }));
+    listButtons->addWidget(button(Control::Append, [this] { appendRow(); }));
+    listButtons->addWidget(button(Control::Insert, [this] { insertRow(); }));
+    listButtons->addWidget(button(Control::Remove, [this] { removeRow(); }));
 
     auto* sheetButtons = new QHBoxLayout;
     left->addLayout(sheetButtons);
-    sheetButtons->addWidget(button(qs(kNewProfileCommand), "nouveau", [this] { newProfile(); }));
-    sheetButtons->addWidget(button(QStringLiteral("&Copier la fiche"), "copier", [this] { copySheet(); }));
-    sheetButtons->addWidget(button(QStringLiteral("Im&primer la fiche…"), "imprimer", [this] { printSheet(); }));
+    sheetButtons->addWidget(button(Control::New, [this] { newProfile(); }));
+    sheetButtons->addWidget(button(Control::Copy, [this] { copySheet(); }));
+    sheetButtons->addWidget(button(Control::Print, [this] { printSheet(); }));
     auto shortcut = [&](const QKeySequence& keys, auto slot) {
         auto* a = new QAction(this);
         a->setShortcut(keys);
@@ -251,8 +225,7 @@ void ProfileWindow::build() {
 
     // The read-out, the drawing, the results.
     readout_ = new QLabel(this);
-    readout_->setObjectName(QStringLiteral("de"));
-    readout_->setAccessibleName(QStringLiteral("Développé"));
+    named(readout_, Control::Readout);
     readout_->setTextFormat(Qt::PlainText);
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont big = readout_->font();
@@ -265,23 +238,22 @@ void ProfileWindow::build() {
     readout_->setMinimumHeight(46);
     readout_->installEventFilter(this);
     auto* readoutRow = new QHBoxLayout;
-    auto* readoutLabel = new QLabel(QStringLiteral("Développé (mm) :"), this);
+    auto* readoutLabel = new QLabel(qs(view::kReadoutLabel), this);
     readoutRow->addWidget(readoutLabel);
     readoutRow->addWidget(readout_, 1);
     right->addLayout(readoutRow);
     drawing_ = new ProfileDrawing(form_, this);
     right->addWidget(drawing_, 3);
-    results_ = new QTableWidget(0, 6, this);
-    results_->setObjectName(QStringLiteral("resultats"));
-    results_->setAccessibleName(QStringLiteral("Résultats"));
-    results_->setHorizontalHeaderLabels({QString(), QStringLiteral("v (mm)"), QStringLiteral("Arc (mm)"),
-                                         QStringLiteral("Ligne début (mm)"), QStringLiteral("Ligne fin (mm)"),
-                                         QStringLiteral("Droite (mm)")});
+    results_ = new QTableWidget(0, int(view::kResultColumns), this);
+    named(results_, Control::Results);
+    {
+        QStringList headers;
+        for (const char* h : view::kResultHeaders) headers << qs(h);
+        results_->setHorizontalHeaderLabels(headers);
+    }
     // The headers' whole words, for the mouse and for screen readers.
-    const char* const headerTips[] = {"", "Compensation du pli", "Arc de la fibre neutre",
-                                      "Ligne de pli depuis le début du flan", "Ligne de pli depuis la fin du flan",
-                                      "Longueur droite de l'aile"};
-    for (int c = 1; c < 6; ++c) results_->horizontalHeaderItem(c)->setToolTip(qs(headerTips[c]));
+    for (int c = 1; c < int(view::kResultColumns); ++c)
+        results_->horizontalHeaderItem(c)->setToolTip(qs(view::kResultTips[std::size_t(c)]));
     // Columns as wide as their titles, once: sizing them to their contents at
     // every keystroke would cost a pass over the whole table.
     results_->resizeColumnsToContents();
@@ -306,12 +278,12 @@ void ProfileWindow::build() {
     bindText(k_, Input::K);
     connect(fibre_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (syncing_ || i < 0) return;
-        form_.setFibre(kFibres[i]);
+        form_.setFibre(profile::Fibre(i));
         applyForm();
     });
     connect(dims_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (syncing_ || i < 0) return;
-        form_.setDims(kDims[i]);
+        form_.setDims(profile::Dims(i));
         applyForm();
     });
     connect(list_, &QTableWidget::itemChanged, this, [this] {
@@ -374,114 +346,79 @@ void ProfileWindow::newProfile() {
     text_->setFocus(Qt::OtherFocusReason);
 }
 
-void ProfileWindow::fillList() {
-    const QStringList tokens = text_->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+void ProfileWindow::fillList() { showRows(view::rows(text_->text().toStdString())); }
+
+void ProfileWindow::showRows(const std::vector<view::Row>& rows) {
     syncing_ = true;
-    const int rows = int((tokens.size() + 1) / 2);
-    list_->setRowCount(rows);
-    for (int row = 0; row < rows; ++row) {
-        const bool last = row == rows - 1 && tokens.size() % 2 == 1;
-        AngleParts parts;
-        if (2 * row + 1 < tokens.size()) parts = splitAngle(tokens[2 * row + 1]);
-        const QString cells[kColumns] = {tokens[2 * row], parts.angle, parts.radius,
-                                         last ? QString() : qs(sideWord(parts.down)), parts.compensation};
-        for (int c = 0; c < kColumns; ++c) {
-            auto* item = list_->item(row, c);
+    list_->setRowCount(int(rows.size()));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t c = 0; c < view::kColumns; ++c) {
+            auto* item = list_->item(int(row), int(c));
             if (!item) {
                 item = new QTableWidgetItem;
-                list_->setItem(row, c, item);
+                list_->setItem(int(row), int(c), item);
             }
-            item->setText(cells[c]);
+            item->setText(qs(rows[row].cells[c]));
+            const bool editable = view::editable(rows.size(), row, view::Column(c));
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-            if (c == kFlange || !last) flags |= Qt::ItemIsEditable;
+            if (editable) flags |= Qt::ItemIsEditable;
             item->setFlags(flags);
-            item->setToolTip(c == kSide && !last ? QStringLiteral("haut ou bas") : QString());
+            item->setToolTip(c == view::kSide && editable ? qs(view::kSideTip) : QString());
         }
     }
     syncing_ = false;
 }
 
-void ProfileWindow::setRowFlags() {
-    syncing_ = true;
-    const int rows = list_->rowCount();
-    for (int row = 0; row < rows; ++row)
-        for (int c = 0; c < kColumns; ++c)
-            if (QTableWidgetItem* item = list_->item(row, c)) {
-                const bool last = row == rows - 1;
-                Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-                if (c == kFlange || !last) flags |= Qt::ItemIsEditable;
-                item->setFlags(flags);
-                if (last && c != kFlange) item->setText(QString());
-                if (!last && c == kSide && item->text().isEmpty()) item->setText(qs(sideWord(false)));
-            }
-    syncing_ = false;
+std::vector<view::Row> ProfileWindow::listRows() const {
+    std::vector<view::Row> rows(std::size_t(list_->rowCount()));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t c = 0; c < view::kColumns; ++c)
+            if (const QTableWidgetItem* item = list_->item(int(row), int(c)))
+                rows[row].cells[c] = item->text().toStdString();
+    return rows;
+}
+
+void ProfileWindow::setRows(std::vector<view::Row> rows, int current) {
+    showRows(rows);
+    const QString text = qs(view::text(rows));
+    text_->setText(text);
+    form_.set(Input::Text, text.toStdString());
+    applyForm();
+    if (current >= 0 && current < list_->rowCount()) {
+        list_->setCurrentCell(current, view::kFlange);
+        list_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ProfileWindow::listEdited() {
-    QStringList tokens;
-    const int rows = list_->rowCount();
-    auto cell = [this](int row, int column) {
-        const QTableWidgetItem* item = list_->item(row, column);
-        return item ? item->text().trimmed() : QString();
-    };
-    for (int row = 0; row < rows; ++row) {
-        tokens << cell(row, kFlange);
-        if (row == rows - 1) break;
-        QString angle = cell(row, kAngle);
-        if (cell(row, kSide).startsWith(QLatin1Char('b'), Qt::CaseInsensitive)) angle.prepend(QLatin1Char('-'));
-        if (!cell(row, kRadius).isEmpty()) angle += QLatin1Char('r') + cell(row, kRadius);
-        if (!cell(row, kCompensation).isEmpty()) angle += QLatin1Char('v') + cell(row, kCompensation);
-        tokens << angle;
-    }
-    const QString text = tokens.join(QLatin1Char(' ')).trimmed();
+    const QString text = qs(view::text(listRows()));
     text_->setText(text);
     form_.set(Input::Text, text.toStdString());
     applyForm();
 }
 
 void ProfileWindow::appendRow() {
-    const int rows = list_->rowCount();
-    syncing_ = true;
-    list_->insertRow(rows);
-    for (int c = 0; c < kColumns; ++c) list_->setItem(rows, c, new QTableWidgetItem);
-    if (rows > 0) {  // the row before gains its bend
-        list_->item(rows - 1, kAngle)->setText(QStringLiteral("90"));
-        list_->item(rows - 1, kSide)->setText(qs(sideWord(false)));
-    }
-    syncing_ = false;
-    listEdited();
-    setRowFlags();
-    list_->setCurrentCell(rows, kFlange);
-    list_->setFocus(Qt::OtherFocusReason);
+    std::vector<view::Row> rows = listRows();
+    view::appendRow(rows);
+    const int last = int(rows.size()) - 1;
+    setRows(std::move(rows), last);
 }
 
 void ProfileWindow::insertRow() {
-    const int at = std::max(0, list_->currentRow());
-    if (list_->rowCount() == 0) {
-        appendRow();
-        return;
-    }
-    syncing_ = true;
-    list_->insertRow(at);
-    for (int c = 0; c < kColumns; ++c) list_->setItem(at, c, new QTableWidgetItem);
-    list_->item(at, kAngle)->setText(QStringLiteral("90"));
-    list_->item(at, kSide)->setText(qs(sideWord(false)));
-    syncing_ = false;
-    listEdited();
-    setRowFlags();
-    list_->setCurrentCell(at, kFlange);
-    list_->setFocus(Qt::OtherFocusReason);
+    std::vector<view::Row> rows = listRows();
+    const std::size_t at = std::size_t(std::max(0, list_->currentRow()));
+    view::insertRow(rows, at);
+    const int current = int(std::min(at, rows.size() - 1));
+    setRows(std::move(rows), current);
 }
 
 void ProfileWindow::removeRow() {
     const int row = list_->currentRow();
     if (row < 0) return;
-    syncing_ = true;
-    list_->removeRow(row);
-    syncing_ = false;
-    listEdited();
-    setRowFlags();
-    if (list_->rowCount() > 0) list_->setCurrentCell(std::min(row, list_->rowCount() - 1), kFlange);
+    std::vector<view::Row> rows = listRows();
+    view::removeRow(rows, std::size_t(row));
+    const int current = std::min(row, int(rows.size()) - 1);
+    setRows(std::move(rows), current);
 }
 
 void ProfileWindow::applyForm() {
@@ -497,37 +434,18 @@ void ProfileWindow::applyForm() {
 }
 
 void ProfileWindow::fillResults() {
-    const auto& shown = form_.shown();
-    const std::size_t bends = shown ? shown->bends.size() : 0;
-    const std::size_t flanges = shown ? shown->straight.size() : 0;
-    results_->setRowCount(int(bends + flanges));
-    auto set = [this](int row, int column, const std::string& text) {
-        auto* item = results_->item(row, column);
-        if (!item) {
-            item = new QTableWidgetItem;
-            results_->setItem(row, column, item);
+    const std::vector<view::ResultRow> rows = view::results(form_);
+    results_->setRowCount(int(rows.size()));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t c = 0; c < view::kResultColumns; ++c) {
+            auto* item = results_->item(int(row), int(c));
+            if (!item) {
+                item = new QTableWidgetItem;
+                results_->setItem(int(row), int(c), item);
+            }
+            item->setText(qs(rows[row].cells[c]));
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
         }
-        item->setText(qs(text));
-        item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    };
-    // Flanges and bends in the order of the profile: aile 1, pli 1, aile 2...
-    int row = 0;
-    for (std::size_t j = 0; j < flanges; ++j) {
-        set(row, 0, "Aile " + std::to_string(j + 1));
-        for (int c = 1; c < 5; ++c) set(row, c, {});
-        set(row, 5, ProfileForm::number(shown->straight[j]));
-        ++row;
-        if (j < bends) {
-            const profile::BendResult& b = shown->bends[j];
-            set(row, 0, "Pli " + std::to_string(j + 1));
-            set(row, 1, ProfileForm::number(b.compensation));
-            set(row, 2, ProfileForm::number(b.arc));
-            set(row, 3, ProfileForm::number(b.lineFromStart));
-            set(row, 4, ProfileForm::number(b.lineFromEnd));
-            set(row, 5, {});
-            ++row;
-        }
-    }
 }
 
 void ProfileWindow::applyMarks() {
@@ -558,16 +476,16 @@ void ProfileWindow::applyMarks() {
     // The flange or bend a refusal names, tinted in the list.
     syncing_ = true;
     for (int row = 0; row < list_->rowCount(); ++row)
-        for (int c = 0; c < kColumns; ++c)
+        for (int c = 0; c < int(view::kColumns); ++c)
             if (QTableWidgetItem* item = list_->item(row, c)) {
                 if (item->data(Qt::BackgroundRole).isValid()) item->setData(Qt::BackgroundRole, QVariant());
-                if (c != kSide && !item->toolTip().isEmpty()) item->setToolTip({});
+                if (c != view::kSide && !item->toolTip().isEmpty()) item->setToolTip({});
             }
     for (const profile::Refusal& r : form_.refusals()) {
-        const int row = r.index - 1;
-        const int column = r.place == profile::Place::Flange ? int(kFlange) : r.place == profile::Place::Bend ? int(kAngle) : -1;
-        if (column < 0 || row < 0 || row >= list_->rowCount()) continue;
-        if (QTableWidgetItem* item = list_->item(row, column)) {
+        std::size_t row = 0;
+        view::Column column = view::kFlange;
+        if (!view::refusalCell(r, std::size_t(list_->rowCount()), row, column)) continue;
+        if (QTableWidgetItem* item = list_->item(int(row), int(column))) {
             item->setBackground(kTint);
             item->setToolTip(qs(r.reason));
         }
@@ -622,7 +540,7 @@ bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
             if (enter) {
                 // Enter (outside a cell's editor) moves on to the next cell.
                 const int row = list_->currentRow(), column = list_->currentColumn();
-                if (column + 1 < kColumns) {
+                if (column + 1 < int(view::kColumns)) {
                     list_->setCurrentCell(row, column + 1);
                 } else if (row + 1 < list_->rowCount()) {
                     list_->setCurrentCell(row + 1, 0);

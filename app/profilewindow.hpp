@@ -12,6 +12,7 @@
 #include <array>
 
 #include "profile_form.hpp"
+#include "profile_view.hpp"
 
 class QComboBox;
 class QLabel;
@@ -51,15 +52,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum Column { kFlange, kAngle, kRadius, kSide, kCompensation, kColumns };
-
     void build();
     void load();
     void save() const;
     void applyForm();      // every view of the form: inputs, results, marks, drawing
     void fillList();       // the list from the « Profil » text
+    void showRows(const std::vector<profileview::Row>& rows);
+    std::vector<profileview::Row> listRows() const;
+    void setRows(std::vector<profileview::Row> rows, int current);  // an edit of the list's rows
     void listEdited();     // the « Profil » text from the list
-    void setRowFlags();    // the last row has no bend
     void fillResults();
     void applyMarks();
 

@@ -1,0 +1,123 @@
+// The profile window as every front end shows it: its controls in tab order
+// with their words (labels with their mnemonic "&", accessible names,
+// descriptions), the list of flanges and bends kept in step with the profile
+// text, and the table of results. Plain C++: the Qt and Win32 windows and the
+// page only map it, so that they name, order and fill their controls alike.
+//
+// The list has a row per flange, with the bend that follows it; the last row
+// has its flange only. Its cells are texts as typed:
+//
+//   "40 90 100 -90r3v-1,5 40"  <->  40 | 90 |   | haut |
+//                                   100| 90 | 3 | bas  | -1,5
+//                                   40 |    |   |      |
+//
+// rows() splits a profile text into rows and text() joins them again; text()
+// of rows() gives the text back with its blanks made single. A cell left
+// empty in the list keeps its place in the text as a double blank, which the
+// profile refuses until it is typed. Editing the list
+// goes through these, so that the text field and the list never disagree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profile_form.hpp"
+
+namespace ppp::profileview {
+
+// The controls, in tab order.
+enum class Control : std::uint8_t {
+    Thickness,  // "ep"
+    Radius,     // "ray"
+    Fibre,      // "fibre": a list of kFibreLabels
+    K,          // "k"
+    Dims,       // "cotes": a list of kDimsLabels
+    Text,       // "profil"
+    List,       // "liste"
+    Append,     // "ajouter"
+    Insert,     // "inserer"
+    Remove,     // "supprimer"
+    New,        // "nouveau"
+    Copy,       // "copier"
+    Print,      // "imprimer"
+    Readout,    // "de": the developed length (not a tab stop)
+    Drawing,    // "dessin" (not a tab stop)
+    Results,    // "resultats"
+};
+inline constexpr std::size_t kControlCount = 16;
+
+struct ControlWords {
+    const char* name;         // the object name on Qt and Win32, the element id on the page ("p-" before it)
+    const char* label;        // what the window writes beside or on it, with its mnemonic: "&Épaisseur :"
+    const char* accessible;   // its accessible name: "Épaisseur"
+    const char* description;  // its accessible description and tooltip, or ""
+};
+const ControlWords& words(Control c);
+// A label without its mnemonic: "&Épaisseur :" -> "Épaisseur :".
+std::string plain(std::string_view label);
+// Whether Tab reaches the control.
+bool tabStop(Control c);
+
+// The two lists' choices, in the order of profile::Fibre and profile::Dims.
+inline constexpr std::array<const char*, 4> kFibreLabels = {"1/2 épaisseur", "1/3 épaisseur", "Facteur K",
+                                                            "DIN 6935"};
+inline constexpr std::array<const char*, 3> kDimsLabels = {"extérieures", "intérieures", "hors-tout"};
+
+// The list of flanges and bends.
+enum Column : std::uint8_t { kFlange, kAngle, kRadius, kSide, kCompensation };
+inline constexpr std::size_t kColumns = 5;
+inline constexpr std::array<const char*, kColumns> kListHeaders = {"Aile (mm)", "Angle (°)", "Rayon (mm)", "Côté",
+                                                                   "v mesurée (mm)"};
+inline constexpr const char* kSideTip = "haut ou bas";
+struct Row {
+    std::array<std::string, kColumns> cells;
+};
+std::vector<Row> rows(std::string_view text);
+std::string text(const std::vector<Row>& rows);
+// Whether a cell can be typed into: a flange always, the bend's cells but on
+// the last row (which has no bend).
+bool editable(std::size_t rowCount, std::size_t row, Column column);
+// The list's edits. A new bend is 90°, to the "haut" side, with the
+// profile's radius; appendRow gives the row before it its bend.
+void appendRow(std::vector<Row>& rows);
+void insertRow(std::vector<Row>& rows, std::size_t at);  // before `at`; at the end when `at` is past it
+void removeRow(std::vector<Row>& rows, std::size_t at);
+// After an edit: the last row without a bend, every other with a side.
+void settle(std::vector<Row>& rows);
+// The list's cell a refusal names (the flange, or the bend's angle), if any.
+bool refusalCell(const profile::Refusal& refusal, std::size_t rowCount, std::size_t& row, Column& column);
+
+// The results: a row per flange (its straight length) and per bend (its
+// compensation, neutral arc and bend line from each end), in the order of the
+// profile: "Aile 1", "Pli 1", "Aile 2"...
+inline constexpr std::size_t kResultColumns = 6;
+inline constexpr std::array<const char*, kResultColumns> kResultHeaders = {
+    "", "v (mm)", "Arc (mm)", "Ligne début (mm)", "Ligne fin (mm)", "Droite (mm)"};
+inline constexpr std::array<const char*, kResultColumns> kResultTips = {
+    "", "Compensation du pli", "Arc de la fibre neutre", "Ligne de pli depuis le début du flan",
+    "Ligne de pli depuis la fin du flan", "Longueur droite de l'aile"};
+struct ResultRow {
+    std::array<std::string, kResultColumns> cells;  // Str(value:8:2) as the read-out
+};
+std::vector<ResultRow> results(const ProfileForm& form);
+
+// The one-bend window's button that opens the profile window (its words are
+// kProfileOpenCommand), in the form's pixels: in the free corner right of the
+// read-out, over nothing of the form. Off the tab order, so that the form's
+// own keys stay as they are; Ctrl+Shift+P opens the window from the keyboard.
+struct Bounds {
+    int left, top, width, height;
+};
+inline constexpr Bounds kOpenButton = {448, 400, 176, 25};
+inline constexpr const char* kOpenButtonName = "plis";
+inline constexpr const char* kOpenDescription = "Ouvre la fenêtre des profils de plusieurs plis (Ctrl+Maj+P)";
+
+// The read-out's label, and the drawing's words while the results shown do
+// not follow from the inputs.
+inline constexpr const char* kReadoutLabel = "Développé (mm) :";
+inline constexpr const char* kNotCurrent = "Pas à jour";
+
+}  // namespace ppp::profileview
