@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -41,6 +42,7 @@
 #include "drawing.hpp"
 #include "printmodule.hpp"
 #include "profile_sheet.hpp"
+#include "profile_view.hpp"
 #include "profilewindow.hpp"
 #include "qtform.hpp"
 #include "sheet.hpp"
@@ -453,6 +455,21 @@ void Window::build() {
     profile_->setShortcutContext(Qt::WindowShortcut);
     connect(profile_, &QAction::triggered, this, [this] { openProfile(); });
     addAction(profile_);
+    // The same command as a button a user sees, in the form's free corner
+    // right of the read-out; off the tab order, so that Tab and Enter go
+    // through the form as ever (Ctrl+Shift+P is its key).
+    {
+        namespace view = ppp::profileview;
+        auto* open = new QPushButton(QString::fromUtf8(ppp::kProfileOpenCommand), this);
+        open->setObjectName(QLatin1String(view::kOpenButtonName));
+        open->setAccessibleDescription(QString::fromUtf8(view::kOpenDescription));
+        open->setToolTip(QString::fromUtf8(view::kOpenDescription));
+        open->setFocusPolicy(Qt::NoFocus);
+        open->setAutoDefault(false);
+        open->setGeometry(view::kOpenButton.left, view::kOpenButton.top, view::kOpenButton.width,
+                          view::kOpenButton.height);
+        connect(open, &QPushButton::clicked, this, [this] { openProfile(); });
+    }
     for (QWidget* w : {static_cast<QWidget*>(image_), static_cast<QWidget*>(panel_)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) { showSheetMenu(w, pos); });

@@ -877,6 +877,19 @@ private slots:
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         settle();
+
+        // The button a user sees does the same, without taking the form's focus.
+        auto* open = window_->findChild<QPushButton*>("plis");
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(open->text(), QStringLiteral("Profil à plusieurs plis…"));
+        const QString before = focused();
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(pw));
+        pw->close();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        settle();
+        QCOMPARE(focused(), before);
     }
 
     // The printed profile sheet: its header lines, the inputs, the developed
