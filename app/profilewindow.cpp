@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "markframe.hpp"
 #include "picturepainter.hpp"
 #include "profile_picture.hpp"
 #include "profile_sheet.hpp"
@@ -37,51 +38,7 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-const QColor kMarkRed(200, 0, 0);
 const QColor kTint(255, 222, 222);
-
-// The red frame and "!" badge of a marked widget, over it, taking no clicks.
-class ProfileMark final : public QWidget {
-public:
-    static constexpr int kRing = 2;
-    static constexpr int kBadge = 13;
-    ProfileMark(QWidget* target) : QWidget(target->parentWidget()), target_(target) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        place();
-        hide();
-    }
-    void place() {
-        setGeometry(target_->geometry().adjusted(-kRing, -kBadge / 2 - 1, kBadge / 2 + 1, kRing));
-        raise();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QRect ring =
-            QRect(target_->geometry().topLeft() - pos(), target_->size()).adjusted(-kRing, -kRing, kRing, kRing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kMarkRed);
-        p.drawRect(ring.left(), ring.top(), ring.width(), kRing);
-        p.drawRect(ring.left(), ring.bottom() - kRing + 1, ring.width(), kRing);
-        p.drawRect(ring.left(), ring.top(), kRing, ring.height());
-        p.drawRect(ring.right() - kRing + 1, ring.top(), kRing, ring.height());
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF badge(width() - kBadge - 0.5, 0.5, kBadge, kBadge);
-        p.setPen(QPen(Qt::white, 1.0));
-        p.drawEllipse(badge);
-        QFont f = font();
-        f.setPixelSize(kBadge - 3);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(badge, Qt::AlignCenter, QStringLiteral("!"));
-    }
-
-private:
-    QWidget* target_;
-};
 
 }  // namespace
 
@@ -459,9 +416,9 @@ void ProfileWindow::applyMarks() {
             mark = qs(form_.readoutMark());
         }
         marks_[i] = mark;
-        if (!markFrames_[i] && !mark.isEmpty()) markFrames_[i] = new ProfileMark(targets[i]);
+        if (!markFrames_[i] && !mark.isEmpty()) markFrames_[i] = new MarkFrame(targets[i], targets[i]->parentWidget());
         if (markFrames_[i]) {
-            static_cast<ProfileMark*>(markFrames_[i])->place();
+            static_cast<MarkFrame*>(markFrames_[i])->place();
             markFrames_[i]->setVisible(!mark.isEmpty());
         }
         const QString description = targets[i]->property("pppDescription").toString();
@@ -567,7 +524,7 @@ bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         for (QWidget* f : markFrames_)
-            if (f) static_cast<ProfileMark*>(f)->place();
+            if (f) static_cast<MarkFrame*>(f)->place();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -41,6 +41,7 @@
 
 #include "drawing.hpp"
 #include "printmodule.hpp"
+#include "markframe.hpp"
 #include "profile_sheet.hpp"
 #include "profile_view.hpp"
 #include "profilewindow.hpp"
@@ -148,53 +149,6 @@ QString toolTipHtml(const QString& text) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// The mark of a field or of the read-out panel: a red frame around it and a
-// round "!" badge on its top-right corner, drawn over the drawing and the
-// widget without taking their clicks, so that it is seen without colour alone.
-
-class MarkFrame final : public QWidget {
-public:
-    static constexpr int kRing = 2;    // the frame's width, outside the widget
-    static constexpr int kBadge = 13;  // the badge's diameter
-
-    MarkFrame(QWidget* target, QWidget* parent) : QWidget(parent), target_(target) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        const QRect r = target->geometry();
-        setGeometry(r.adjusted(-kRing, -kBadge / 2 - 1, kBadge / 2 + 1, kRing));
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QRect ring = QRect(target_->geometry().topLeft() - pos(), target_->size()).adjusted(-kRing, -kRing, kRing, kRing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kMarkRed);
-        // The frame, as four bands around the widget.
-        p.drawRect(ring.left(), ring.top(), ring.width(), kRing);
-        p.drawRect(ring.left(), ring.bottom() - kRing + 1, ring.width(), kRing);
-        p.drawRect(ring.left(), ring.top(), kRing, ring.height());
-        p.drawRect(ring.right() - kRing + 1, ring.top(), kRing, ring.height());
-        // The badge.
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF badge(width() - kBadge - 0.5, 0.5, kBadge, kBadge);
-        p.setPen(QPen(Qt::white, 1.0));
-        p.drawEllipse(badge);
-        QFont f = font();
-        f.setPixelSize(kBadge - 3);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(badge, Qt::AlignCenter, QStringLiteral("!"));
-    }
-
-private:
-    static inline const QColor kMarkRed{200, 0, 0};
-    QWidget* target_;
-};
 
 // ---------------------------------------------------------------------------
 // Widgets that hand the user's actions to the form
