@@ -18,45 +18,19 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
 done
 
-pids=()
-fifo=$(mktemp -u)
+. "$(dirname "$0")/xdisplay.sh"
 config=$(mktemp -d)
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$fifo" "$config"
-}
-trap cleanup EXIT
-
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 number < "$fifo" || { echo "$0: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number"
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+trap 'xdisplay_cleanup; rm -rf "$config"' EXIT
+xdisplay_start 1280x800x24
 
 # A cold start: settings of its own.
-XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$binary" &
-pids=("$!" "${pids[@]}")
-
-find_window() {
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
-main=$(find_window "Ravelon")
+XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb xdisplay_run "$binary"
+main=$(xdisplay_window "Ravelon")
 [ -n "$main" ] || { echo "$0: the window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 0.5
 xdotool key ctrl+shift+p
-profile=$(find_window "Profil à plusieurs plis")
+profile=$(xdisplay_window "Profil à plusieurs plis")
 [ -n "$profile" ] || { echo "$0: the profile window did not appear" >&2; exit 1; }
 xdotool windowmove "$profile" 0 0 2>/dev/null || true
 xdotool windowfocus --sync "$profile" 2>/dev/null || true

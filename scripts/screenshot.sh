@@ -19,36 +19,10 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
 done
 
-pids=()
-fifo=$(mktemp -u)
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -f "$fifo"
-}
-trap cleanup EXIT
-
-# A free display: Xvfb picks the number and tells it on fd 3; -noreset keeps it
-# up when its last client leaves.
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 number < "$fifo" || { echo "$0: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number"
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-
-QT_QPA_PLATFORM=xcb "$binary" &
-pids=("$!" "${pids[@]}")
-
-id=""
-for _ in $(seq 100); do
-  id=$(xdotool search --onlyvisible --name "Ravelon" 2>/dev/null | head -n 1 || true)
-  [ -n "$id" ] && break
-  sleep 0.1
-done
+. "$(dirname "$0")/xdisplay.sh"
+xdisplay_start 1024x768x24
+QT_QPA_PLATFORM=xcb xdisplay_run "$binary"
+id=$(xdisplay_window "Ravelon")
 if [ -z "$id" ]; then
   echo "$0: the window did not appear" >&2
   exit 1
