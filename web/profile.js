@@ -122,26 +122,29 @@
     e.setAttribute('aria-label', `${W.listHeaders[c]} ${r + 1}`);
     return e;
   }
+  const cells = [];  // the list's controls, by row and column
   function showRows(next) {
+    const counted = next.length !== rows.length;
     rows = next;
-    while (listBody.rows.length > rows.length) listBody.lastChild.remove();
+    while (listBody.rows.length > rows.length) {
+      listBody.lastChild.remove();
+      cells.pop();
+    }
     while (listBody.rows.length < rows.length) {
       const r = listBody.rows.length;
-      listBody.append(el('tr', {}, ...W.listHeaders.map((_, c) => el('td', {}, cellControl(r, c)))));
+      cells.push(W.listHeaders.map((_, c) => cellControl(r, c)));
+      listBody.append(el('tr', {}, ...cells[r].map((e) => el('td', {}, e))));
     }
-    rows.forEach((cells, r) => cells.forEach((text, c) => {
-      const e = document.getElementById(cellId(r, c));
-      const editable = Module.profileEditable(rows.length, r, c);
-      if (e.hidden === editable) e.hidden = !editable;
+    rows.forEach((texts, r) => texts.forEach((text, c) => {
+      const e = cells[r][c];
+      if (counted) {
+        const editable = Module.profileEditable(rows.length, r, c);
+        if (e.hidden === editable) e.hidden = !editable;
+      }
       if (e.value !== text && !(c === 3 && text === '')) e.value = text;
     }));
   }
-  function listRows() {
-    return rows.map((cells, r) => cells.map((_, c) => {
-      const e = document.getElementById(cellId(r, c));
-      return e.hidden ? '' : e.value;
-    }));
-  }
+  const listRows = () => rows.map((texts, r) => texts.map((_, c) => (cells[r][c].hidden ? '' : cells[r][c].value)));
   const fillList = () => showRows(JSON.parse(Module.profileRows($('profil').value)));
   function listEdited() {
     rows = listRows();
@@ -156,7 +159,7 @@
     if (current >= 0 && current < rows.length) focusCell(current, 0);
   }
   function focusCell(r, c) {
-    const e = document.getElementById(cellId(r, c));
+    const e = cells[r][c];
     e.focus();
     if (e.select) e.select();
   }
@@ -210,7 +213,7 @@
       e.removeAttribute('aria-description');
     }
     for (const [r, c, reason] of state.cells) {
-      const e = document.getElementById(cellId(r, c));
+      const e = cells[r]?.[c];
       if (!e) continue;
       e.classList.add('marked');
       e.title = reason;
@@ -236,15 +239,26 @@
   }
 
   // The drawing made for the size it is shown at, one user unit a CSS pixel:
-  // crisp at any size.
+  // crisp at any size. Shown as an image of its SVG: the browser paints it
+  // without making an element of each of its hundreds of shapes.
   let drawn = '';
+  const image = el('img', { alt: '' });
+  drawing.append(image);
+  let size = [0, 0];  // the drawing's place, as last laid out (read here, it would lay the page out at each key)
   function draw() {
-    const w = Math.floor(drawing.clientWidth), h = Math.floor(drawing.clientHeight);
+    const [w, h] = size;
     if (!w || !h) return;
     const svg = profile.svg(w, h);
-    if (svg !== drawn) drawing.innerHTML = drawn = svg;
+    if (svg === drawn) return;
+    drawn = svg;
+    image.width = w;
+    image.height = h;
+    image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
   }
-  new ResizeObserver(() => { if (state) draw(); }).observe(drawing);
+  new ResizeObserver(([entry]) => {
+    size = [Math.floor(entry.contentRect.width), Math.floor(entry.contentRect.height)];
+    if (state) draw();
+  }).observe(drawing);
 
   // -------------------------------------------------------------------------
   // The last profile is kept in the browser.
@@ -418,7 +432,6 @@
     root.hidden = !on;
     if (on) {
       document.title = W.title;
-      if (state) draw();
       $('profil').focus();
     } else {
       document.title = pageTitle;

@@ -72,14 +72,19 @@ test('the link on the one-bend form opens the view, which computes; back leaves 
     assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#p-lignes tbody tr')]
       .map((tr) => [...tr.cells].map((c) => c.textContent))),
     [['Pli 1', '   38.36', '  135.07'], ['Pli 2', '  135.07', '   38.36']]);
-    // The drawing: an SVG as large as its place, one unit a CSS pixel.
+    // The drawing: an SVG as large as its place, one unit a CSS pixel, with
+    // the flanges' lengths and the bend lines' places written on it.
     const svg = await page.evaluate(() => {
       const d = document.getElementById('p-dessin');
-      const s = d.querySelector('svg');
-      return [s.getAttribute('viewBox'), `0 0 ${d.clientWidth} ${d.clientHeight}`, s.querySelectorAll('path').length];
+      const img = d.querySelector('img');
+      const s = new DOMParser().parseFromString(decodeURIComponent(img.src.slice(img.src.indexOf(',') + 1)), 'image/svg+xml');
+      const box = d.getBoundingClientRect();
+      return [s.documentElement.getAttribute('viewBox'), [box.width - img.width, box.height - img.height],
+        `${img.width} ${img.height}`, [...s.querySelectorAll('text')].map((t) => t.textContent)];
     });
-    assert.equal(svg[0], svg[1]);
-    assert.ok(svg[2] > 5);
+    assert.equal(svg[0], '0 0 ' + svg[2]);
+    assert.ok(svg[1].every((d) => d >= 0 && d < 1), 'the drawing fills its place');
+    for (const written of ['40', '100', '38,36', '135,07', '173,42']) assert.ok(svg[3].includes(written), written);
     await page.click('#p-retour');
     await page.waitForSelector('#profil', { state: 'hidden' });
     assert.equal(await value(page, 'ci1'), '50');
