@@ -84,8 +84,8 @@
         el('span', { className: 'p-label', text: W.readoutLabel, 'aria-hidden': 'true' }),
         el('div', { className: 'p-box' }, readout, el('span', { className: 'p-badge', 'aria-hidden': 'true', hidden: true, text: '!' }))),
       el('div', { className: 'p-reason', 'aria-hidden': 'true', hidden: true, 'data-for': 'de' }),
-      el('div', { className: 'p-drawing' }, drawing, notCurrent),
-      lines),
+      el('div', { className: 'p-drawing' }, drawing, notCurrent)),
+    el('div', { className: 'p-lines' }, lines),
     el('div', { className: 'p-in' },
       el('div', { className: 'p-inputs' },
         row('ep', field('ep', { inputmode: 'decimal' })),
@@ -432,7 +432,8 @@
     root.hidden = !on;
     if (on) {
       document.title = W.title;
-      $('profil').focus();
+      window.scrollTo(0, 0);
+      $('profil').focus({ preventScroll: true });
     } else {
       document.title = pageTitle;
     }
