@@ -117,6 +117,7 @@
       e = el('input', { type: 'text', inputmode: c === 0 ? 'decimal' : 'text', autocomplete: 'off', spellcheck: 'false' });
     }
     e.id = cellId(r, c);
+    e.tabIndex = -1;
     e.dataset.row = r;
     e.dataset.col = c;
     e.setAttribute('aria-label', `${W.listHeaders[c]} ${r + 1}`);
@@ -143,6 +144,16 @@
       }
       if (e.value !== text && !(c === 3 && text === '')) e.value = text;
     }));
+    if (rows.length) rove(cells[Math.min(Math.max(roving[0], 0), rows.length - 1)][roving[1]]);
+  }
+  // The list is one stop of Tab, at its current cell; the arrows Up and Down
+  // move between rows, Enter along them.
+  let roving = [0, 0];
+  function rove(e) {
+    if (e.hidden) e = cells[Number(e.dataset.row)][0];
+    for (const old of listBody.querySelectorAll('[tabindex="0"]')) if (old !== e) old.tabIndex = -1;
+    e.tabIndex = 0;
+    roving = [Number(e.dataset.row), Number(e.dataset.col)];
   }
   const listRows = () => rows.map((texts, r) => texts.map((_, c) => (cells[r][c].hidden ? '' : cells[r][c].value)));
   const fillList = () => showRows(JSON.parse(Module.profileRows($('profil').value)));
@@ -354,7 +365,10 @@
     $(name).addEventListener('change', () => { profile.set(name, $(name).value); refresh(); });
   listBody.addEventListener('input', (ev) => { if (ev.target.dataset.col !== '3') listEdited(); });
   listBody.addEventListener('change', (ev) => { if (ev.target.dataset.col === '3') listEdited(); });
-  listBody.addEventListener('focusin', (ev) => { currentRow = Number(ev.target.dataset.row); });
+  listBody.addEventListener('focusin', (ev) => {
+    currentRow = Number(ev.target.dataset.row);
+    rove(ev.target);
+  });
   $('ajouter').addEventListener('click', appendRow);
   $('inserer').addEventListener('click', insertRow);
   $('supprimer').addEventListener('click', removeRow);
@@ -365,7 +379,7 @@
   // The next control that Tab reaches in the view.
   function moveOn(from) {
     const stops = [...root.querySelectorAll('input, select, button, [tabindex="0"]')]
-      .filter((e) => !e.hidden && !e.disabled && e.offsetParent !== null);
+      .filter((e) => !e.hidden && !e.disabled && e.tabIndex >= 0 && e.offsetParent !== null);
     const next = stops[stops.indexOf(from) + 1];
     if (next) {
       next.focus();
@@ -382,6 +396,10 @@
     if (ev.key === 'Insert' && plain) act = insertRow;
     else if (ev.key === 'Delete' && ctrl) act = removeRow;
     else if (ev.key === 'Enter' && ctrl) act = appendRow;
+    else if ((ev.key === 'ArrowUp' || ev.key === 'ArrowDown') && plain && e.tagName === 'INPUT') act = () => {
+      const r = Number(e.dataset.row) + (ev.key === 'ArrowUp' ? -1 : 1);
+      if (r >= 0 && r < rows.length) focusCell(r, cells[r][Number(e.dataset.col)].hidden ? 0 : Number(e.dataset.col));
+    };
     else if (ev.key === 'Enter' && plain) act = () => {
       let r = Number(e.dataset.row), c = Number(e.dataset.col);
       do {

@@ -143,10 +143,19 @@ test('the list and the « Profil » text follow each other; Inser, Ctrl+Suppr, C
     await page.click('#p-ajouter');
     await page.click('#p-supprimer');
     assert.equal(await value(page, 'p-profil'), '40 -90 120 -90r3v-1,5 40');
-    // Enter in a field moves on in tab order.
+    // Enter in a field moves on in tab order; the list is one stop of Tab, at
+    // its current cell, and the arrows move between its rows.
     await page.click('#p-ep');
     await page.keyboard.press('Enter');
     assert.equal(await activeId(page), 'p-ray');
+    await page.click('#p-cell-1-1');
+    await page.click('#p-profil');
+    await page.keyboard.press('Tab');
+    assert.equal(await activeId(page), 'p-cell-1-1');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await activeId(page), 'p-cell-0-1');
+    await page.keyboard.press('Tab');
+    assert.equal(await activeId(page), 'p-ajouter');
   });
 });
 
