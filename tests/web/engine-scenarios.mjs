@@ -51,7 +51,13 @@ const scripts = ['scenarios', 'profile'].flatMap((folder) => readdirSync(join(so
 for (const script of scripts) {
   test(relative(join(sourceDir, 'tests'), script), async () => {
     await open();
-    const actual = await play(page, readFileSync(script, 'utf8'));
+    let actual;
+    try {
+      actual = await play(page, readFileSync(script, 'utf8'));
+    } finally {
+      // One session plays every file: the profile the page keeps is not the next file's.
+      await page.evaluate(() => localStorage.clear());
+    }
     assert.equal(actual, readFileSync(script.replace(/\.ppp$/, '.out'), 'utf8'));
   });
 }
