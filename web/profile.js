@@ -329,8 +329,9 @@
   const frenchDate = (d) => new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(d);
   function renderSheet() {
     const s = JSON.parse(profile.sheet());
-    const table = (data, cls) => el('table', { className: cls },
-      ...data.map((cells, i) => el('tr', {}, ...cells.map((c) => el(i === 0 ? 'th' : 'td', { text: c })))));
+    // A table; the bends' and flanges' have their column titles first.
+    const table = (data, cls, titled = true) => el('table', { className: cls },
+      ...data.map((cells, i) => el('tr', {}, ...cells.map((c) => el(i === 0 && titled ? 'th' : 'td', { text: c })))));
     sheetPage.textContent = '';
     sheetPage.append(
       el('div', { className: 'head' }, el('h1', { text: s.title }),
@@ -340,7 +341,7 @@
     if (s.warning) sheetPage.append(el('div', { className: 'warning', text: s.warning }));
     const picture = el('div', { className: 'drawing' });
     picture.innerHTML = profile.svg(680, 420);
-    sheetPage.append(table(s.lines.map((l) => l), 'lines'), picture);
+    sheetPage.append(table(s.lines, 'lines', false), picture);
     if (s.bends.length) sheetPage.append(table(s.bends, 'bends'));
     if (s.flanges.length) sheetPage.append(table(s.flanges, 'flanges'));
     sheetPage.append(el('div', { className: 'foot', text: Module.sheetFooter() }));
