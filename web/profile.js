@@ -85,7 +85,7 @@
         el('div', { className: 'p-box' }, readout, el('span', { className: 'p-badge', 'aria-hidden': 'true', hidden: true, text: '!' }))),
       el('div', { className: 'p-reason', 'aria-hidden': 'true', hidden: true, 'data-for': 'de' }),
       el('div', { className: 'p-drawing' }, drawing, notCurrent)),
-    el('div', { className: 'p-lines' }, lines),
+    el('div', { className: 'p-lines p-scroll' }, lines),
     el('div', { className: 'p-in' },
       el('div', { className: 'p-inputs' },
         row('ep', field('ep', { inputmode: 'decimal' })),
@@ -95,10 +95,11 @@
         row('cotes', choice('cotes', W.dims, W.dimsWords)),
         row('profil', field('profil', { placeholder: '40 90 100 90 40' }))),
       el('label', { className: 'p-list-label', for: 'p-liste', text: words.liste.label }),
-      el('div', { className: 'p-list' }, list),
+      el('div', { className: 'p-list p-scroll' }, list),
       el('div', { className: 'p-buttons' }, button('ajouter'), button('inserer'), button('supprimer')),
       el('div', { className: 'p-buttons' }, button('nouveau'), button('copier'), button('imprimer'))),
-    el('div', { className: 'p-res' }, el('div', { className: 'p-label', text: words.resultats.label }), results));
+    el('div', { className: 'p-res' }, el('div', { className: 'p-label', text: words.resultats.label }),
+      el('div', { className: 'p-scroll' }, results)));
   const sheetPage = el('div', { id: 'p-sheet', 'aria-hidden': 'true' });
   document.body.append(sheetPage);
 
@@ -272,13 +273,26 @@
   }).observe(drawing);
 
   // -------------------------------------------------------------------------
-  // The last profile is kept in the browser.
+  // The last profile is kept in the browser: written once the typing pauses,
+  // and when the page goes away.
+  let saving = 0;
+  let changed = false;
   function save() {
+    changed = true;
+    if (!saving) saving = setTimeout(store, 300);
+  }
+  function store() {
+    clearTimeout(saving);
+    saving = 0;
+    if (!changed) return;
+    changed = false;
     const t = state.texts;
     try {
       localStorage.setItem(STORE, JSON.stringify({ texte: t.profil, ep: t.ep, ray: t.ray, k: t.k, fibre: state.fibre, cotes: state.cotes }));
     } catch (_) { /* storage refused: nothing kept */ }
   }
+  window.addEventListener('pagehide', store);
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') store(); });
   function load() {
     let kept = null;
     try { kept = JSON.parse(localStorage.getItem(STORE)); } catch (_) { kept = null; }
@@ -458,6 +472,9 @@
     }
   }
   load();
+  clearTimeout(saving);  // what was kept is kept already
+  saving = 0;
+  changed = false;
   root.dataset.ready = 'true';
   window.pppProfile = { show, profile, refresh };
 })();

@@ -55,8 +55,12 @@ for (const script of scripts) {
     try {
       actual = await play(page, readFileSync(script, 'utf8'));
     } finally {
-      // One session plays every file: the profile the page keeps is not the next file's.
-      await page.evaluate(() => localStorage.clear());
+      // One session plays every file: the profile the page keeps (written when
+      // the page goes away) is not the next file's.
+      await page.evaluate(() => {
+        window.dispatchEvent(new Event('pagehide'));
+        localStorage.clear();
+      });
     }
     assert.equal(actual, readFileSync(script.replace(/\.ppp$/, '.out'), 'utf8'));
   });
