@@ -462,6 +462,7 @@
   function show(on) {
     if (on === shown()) return;
     document.body.classList.toggle('profil-open', on);
+    document.documentElement.classList.toggle('profil-open', on);
     root.hidden = !on;
     if (on) {
       document.title = W.title;
