@@ -442,14 +442,47 @@
   }
 
   function printSheet() {
+    if (profileOpen()) return;
     renderSheet();
     window.print();
   }
-  window.addEventListener('beforeprint', renderSheet);
+  window.addEventListener('beforeprint', () => { if (!profileOpen()) renderSheet(); });
+
+  // -------------------------------------------------------------------------
+  // The profile view (#profil), in profile.js and profile.css: fetched when
+  // the address first names it, or once the form answers and the page idles.
+  const profileOpen = () => document.body.classList.contains('profil-open');
+  let profileLoading = null;
+  function loadProfile() {
+    if (!profileLoading) profileLoading = new Promise((resolve, reject) => {
+      const style = document.createElement('link');
+      style.rel = 'stylesheet';
+      style.href = 'profile.css';
+      document.head.append(style);
+      const s = document.createElement('script');
+      s.src = 'profile.js';
+      s.onload = () => (style.sheet ? resolve() : style.addEventListener('load', resolve, { once: true }));
+      s.onerror = reject;
+      document.body.append(s);
+    });
+    return profileLoading;
+  }
+  async function route() {
+    const on = location.hash === '#profil';
+    if (!on && !window.pppProfile) return;
+    await loadProfile();
+    window.pppProfile.show(on);
+    byId('app').inert = on;
+    if (!on && controls[form.active()]) view.focus(form.active());
+  }
+  window.addEventListener('hashchange', route);
 
   document.addEventListener('keydown', (ev) => {
-    if (!form || byId('error').open) return;
-    if (ev.ctrlKey && !ev.altKey && !ev.metaKey && ev.shiftKey && ev.code === 'KeyC') {
+    if (!form || byId('error').open || profileOpen()) return;
+    if (ev.ctrlKey && !ev.altKey && !ev.metaKey && ev.shiftKey && ev.code === 'KeyP') {
+      ev.preventDefault();
+      location.hash = '#profil';
+    } else if (ev.ctrlKey && !ev.altKey && !ev.metaKey && ev.shiftKey && ev.code === 'KeyC') {
       ev.preventDefault();
       copySheet();
     } else if (ev.ctrlKey && !ev.altKey && !ev.metaKey && !ev.shiftKey && ev.code === 'KeyP') {
@@ -469,6 +502,8 @@
     performance.mark('ppp-interactive');  // the form answers the keyboard (make bench)
     window.ppp = { form, Module, renderSheet };  // for the tests and the curious
     document.documentElement.dataset.ready = 'true';
+    if (location.hash === '#profil') route();
+    else if (window.requestIdleCallback) requestIdleCallback(() => loadProfile().catch(() => {}), { timeout: 5000 });
   });
   if ('serviceWorker' in navigator && window.isSecureContext)
     navigator.serviceWorker.register('sw.js').catch(() => {});

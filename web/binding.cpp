@@ -6,13 +6,19 @@
 #include <emscripten/val.h>
 
 #include <cstdio>
+#include <array>
 #include <deque>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Ppp.hpp"
 #include "picture.hpp"
+#include "profile_form.hpp"
+#include "profile_picture.hpp"
+#include "profile_sheet.hpp"
+#include "profile_view.hpp"
 #include "replay.hpp"
 #include "sheet.hpp"
 #include "svg.hpp"
@@ -294,6 +300,243 @@ private:
     std::deque<std::function<void()>> posted_;
 };
 
+// The profile window, for the page's profile view (profile.js): the same
+// ProfileForm the windows hold, its words and list from the profile view, and
+// the drawing and sheet from their shared sources. Answers are JSON.
+namespace pv = ppp::profileview;
+
+void appendStrings(std::string& out, const auto& strings) {
+    out += '[';
+    bool first = true;
+    for (const auto& s : strings) {
+        if (!first) out += ',';
+        first = false;
+        appendJson(out, std::string_view(s));
+    }
+    out += ']';
+}
+
+std::vector<pv::Row> rowsOf(const val& list) {
+    std::vector<pv::Row> rows(list["length"].as<std::size_t>());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const val cells = list[r];
+        for (std::size_t c = 0; c < pv::kColumns; ++c) rows[r].cells[c] = cells[c].as<std::string>();
+    }
+    return rows;
+}
+
+std::string rowsJson(const std::vector<pv::Row>& rows) {
+    std::string out = "[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r) out += ',';
+        appendStrings(out, rows[r].cells);
+    }
+    out += ']';
+    return out;
+}
+
+// The view's words: every control's (in tab order), the lists' choices and
+// the tables' headers, the one-bend window's button that opens the view.
+std::string profileWords() {
+    std::string out = "{\"controls\":[";
+    for (std::size_t i = 0; i < pv::kControlCount; ++i) {
+        const auto c = static_cast<pv::Control>(i);
+        const pv::ControlWords& w = pv::words(c);
+        if (i) out += ',';
+        out += "{\"name\":";
+        appendJson(out, std::string_view(w.name));
+        out += ",\"label\":";
+        appendJson(out, pv::plain(w.label));
+        out += ",\"accessible\":";
+        appendJson(out, std::string_view(w.accessible));
+        out += ",\"description\":";
+        appendJson(out, std::string_view(w.description));
+        out += std::string(",\"tabStop\":") + (pv::tabStop(c) ? "true" : "false") + '}';
+    }
+    out += "],\"fibres\":";
+    appendStrings(out, pv::kFibreLabels);
+    out += ",\"fibreWords\":[";
+    for (int f = 0; f < 4; ++f) {
+        if (f) out += ',';
+        appendJson(out, ppp::ProfileForm::fibreWord(static_cast<ppp::profile::Fibre>(f)));
+    }
+    out += "],\"dims\":";
+    appendStrings(out, pv::kDimsLabels);
+    out += ",\"dimsWords\":[";
+    for (int d = 0; d < 3; ++d) {
+        if (d) out += ',';
+        appendJson(out, ppp::ProfileForm::dimsWord(static_cast<ppp::profile::Dims>(d)));
+    }
+    out += "],\"listHeaders\":";
+    appendStrings(out, pv::kListHeaders);
+    out += ",\"sides\":";
+    appendStrings(out, std::array<std::string, 2>{ppp::sideWord(false), ppp::sideWord(true)});
+    out += ",\"sideTip\":";
+    appendJson(out, std::string_view(pv::kSideTip));
+    out += ",\"resultHeaders\":";
+    appendStrings(out, pv::kResultHeaders);
+    out += ",\"resultTips\":";
+    appendStrings(out, pv::kResultTips);
+    out += ",\"readoutLabel\":";
+    appendJson(out, std::string_view(pv::kReadoutLabel));
+    out += ",\"notCurrent\":";
+    appendJson(out, std::string_view(pv::kNotCurrent));
+    out += ",\"title\":";
+    appendJson(out, std::string_view(ppp::kProfileWindowTitle));
+    out += ",\"open\":{\"name\":";
+    appendJson(out, std::string_view(pv::kOpenButtonName));
+    out += ",\"label\":";
+    appendJson(out, std::string_view(ppp::kProfileOpenCommand));
+    out += ",\"description\":";
+    appendJson(out, std::string_view(pv::kOpenDescription));
+    const pv::Bounds& b = pv::kOpenButton;
+    out += ",\"bounds\":[" + std::to_string(b.left) + ',' + std::to_string(b.top) + ',' + std::to_string(b.width) +
+           ',' + std::to_string(b.height) + "]}}";
+    return out;
+}
+
+std::string profileRows(const std::string& text) { return rowsJson(pv::rows(text)); }
+std::string profileText(const val& list) { return pv::text(rowsOf(list)); }
+bool profileEditable(std::size_t rowCount, std::size_t row, int column) {
+    return pv::editable(rowCount, row, static_cast<pv::Column>(column));
+}
+std::string profileAppendRow(const val& list) {
+    auto rows = rowsOf(list);
+    pv::appendRow(rows);
+    return rowsJson(rows);
+}
+std::string profileInsertRow(const val& list, std::size_t at) {
+    auto rows = rowsOf(list);
+    pv::insertRow(rows, at);
+    return rowsJson(rows);
+}
+std::string profileRemoveRow(const val& list, std::size_t at) {
+    auto rows = rowsOf(list);
+    pv::removeRow(rows, at);
+    return rowsJson(rows);
+}
+
+class WebProfile {
+public:
+    using Input = ppp::ProfileForm::Input;
+
+    // "profil", "ep", "ray", "k": the user's text; "fibre", "cotes": a word.
+    void set(const std::string& name, const std::string& text) {
+        if (name == "fibre") {
+            ppp::profile::Fibre f;
+            if (ppp::ProfileForm::fibreFromWord(text, f)) form_.setFibre(f);
+        } else if (name == "cotes") {
+            ppp::profile::Dims d;
+            if (ppp::ProfileForm::dimsFromWord(text, d)) form_.setDims(d);
+        } else if (const Input* input = inputNamed(name)) {
+            form_.set(*input, text);
+        }
+    }
+    void reset() { form_.reset(); }
+
+    // Everything the view shows: {"texts": {"profil": ..., "ep": ..., ...},
+    // "fibre": word, "cotes": word, "de": the read-out, "current": bool,
+    // "marks": {"profil": reason or "", ..., "de": ...}, "cells": [[row,
+    // column, reason], ...] (the list's cells a refusal names), "results":
+    // [[cells...], ...]}.
+    std::string state() const {
+        std::string out = "{\"texts\":{";
+        for (std::size_t i = 0; i < kInputs.size(); ++i) {
+            if (i) out += ',';
+            appendJson(out, std::string_view(kInputs[i].second));
+            out += ':';
+            appendJson(out, std::string_view(form_.text(kInputs[i].first)));
+        }
+        out += "},\"fibre\":";
+        appendJson(out, ppp::ProfileForm::fibreWord(form_.fibre()));
+        out += ",\"cotes\":";
+        appendJson(out, ppp::ProfileForm::dimsWord(form_.dims()));
+        out += ",\"de\":";
+        appendJson(out, std::string_view(form_.readout()));
+        out += std::string(",\"current\":") + (form_.current() ? "true" : "false");
+        out += ",\"shown\":" + std::string(form_.shown() ? "true" : "false");
+        out += ",\"marks\":{";
+        for (const auto& [input, name] : kInputs) {
+            const ppp::profile::Refusal* r = form_.refusal(input);
+            appendJson(out, std::string_view(name));
+            out += ':';
+            appendJson(out, std::string_view(r ? r->reason : std::string()));
+            out += ',';
+        }
+        out += "\"de\":";
+        appendJson(out, std::string_view(form_.readoutMark()));
+        out += "},\"cells\":[";
+        const std::size_t rowCount = pv::rows(form_.text(Input::Text)).size();
+        bool first = true;
+        for (const ppp::profile::Refusal& r : form_.refusals()) {
+            std::size_t row = 0;
+            pv::Column column = pv::kFlange;
+            if (!pv::refusalCell(r, rowCount, row, column)) continue;
+            if (!first) out += ',';
+            first = false;
+            out += '[' + std::to_string(row) + ',' + std::to_string(column) + ',';
+            appendJson(out, std::string_view(r.reason));
+            out += ']';
+        }
+        out += "],\"results\":[";
+        const std::vector<pv::ResultRow> results = pv::results(form_);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (i) out += ',';
+            appendStrings(out, results[i].cells);
+        }
+        out += "]}";
+        return out;
+    }
+
+    // The drawing for an area of width x height CSS pixels, in paper ink.
+    std::string svg(double width, double height) const {
+        const ppp::picture::Box area{0, 0, width, height};
+        const ppp::picture::ProfilePicture d = ppp::picture::profilePicture(form_, area);
+        return ppp::picture::svg(d.shapes, ppp::picture::kPaperInk, area);
+    }
+
+    std::string sheetText() const { return ppp::profileSheetText(ppp::profileSheet(form_)); }
+    std::string sheetHtml() const { return ppp::profileSheetHtml(ppp::profileSheet(form_)); }
+    // {"title", "header": [...], "warning", "lines": [[label, value]...],
+    // "bends": [[...]...], "flanges": [[...]...]} (each table's first row its titles).
+    std::string sheet() const {
+        const ppp::ProfileSheet s = ppp::profileSheet(form_);
+        std::string out = "{\"title\":";
+        appendJson(out, std::string_view(s.title));
+        out += ",\"header\":";
+        appendStrings(out, s.header);
+        out += ",\"warning\":";
+        appendJson(out, std::string_view(s.warning));
+        out += ",\"lines\":[";
+        for (std::size_t i = 0; i < s.lines.size(); ++i) {
+            if (i) out += ',';
+            appendStrings(out, std::array<std::string, 2>{s.lines[i].label, s.lines[i].value});
+        }
+        out += "]";
+        for (const auto& [key, table] : {std::pair{",\"bends\":[", &s.bends}, std::pair{",\"flanges\":[", &s.flanges}}) {
+            out += key;
+            for (std::size_t i = 0; i < table->size(); ++i) {
+                if (i) out += ',';
+                appendStrings(out, (*table)[i]);
+            }
+            out += ']';
+        }
+        out += '}';
+        return out;
+    }
+
+private:
+    static constexpr std::array<std::pair<Input, const char*>, 4> kInputs = {
+        {{Input::Text, "profil"}, {Input::Thickness, "ep"}, {Input::Radius, "ray"}, {Input::K, "k"}}};
+    static const Input* inputNamed(const std::string& name) {
+        for (const auto& entry : kInputs)
+            if (name == entry.second) return &entry.first;
+        return nullptr;
+    }
+
+    ppp::ProfileForm form_;
+};
+
 std::string pictureSvg(bool paper) {
     return paper ? ppp::picture::svg(ppp::picture::kPaperInk, ppp::picture::kSheetCrop)
                  : ppp::picture::svg(ppp::picture::kScreenInk);
@@ -337,6 +580,22 @@ EMSCRIPTEN_BINDINGS(ppp) {
         .function("sheetText", &WebForm::sheetText)
         .function("sheetHtml", &WebForm::sheetHtml)
         .function("sheet", &WebForm::sheet);
+    emscripten::class_<WebProfile>("Profile")
+        .constructor<>()
+        .function("set", &WebProfile::set)
+        .function("reset", &WebProfile::reset)
+        .function("state", &WebProfile::state)
+        .function("svg", &WebProfile::svg)
+        .function("sheetText", &WebProfile::sheetText)
+        .function("sheetHtml", &WebProfile::sheetHtml)
+        .function("sheet", &WebProfile::sheet);
+    emscripten::function("profileWords", &profileWords);
+    emscripten::function("profileRows", &profileRows);
+    emscripten::function("profileText", &profileText);
+    emscripten::function("profileEditable", &profileEditable);
+    emscripten::function("profileAppendRow", &profileAppendRow);
+    emscripten::function("profileInsertRow", &profileInsertRow);
+    emscripten::function("profileRemoveRow", &profileRemoveRow);
     emscripten::function("pictureSvg", &pictureSvg);
     emscripten::function("copySheetCommand", &copySheetCommand);
     emscripten::function("printSheetCommand", &printSheetCommand);

@@ -112,12 +112,17 @@ const drawing = () => {
     + values() + '</svg>';
 };
 
+// The button to the profile view, a link where the window has it.
+const opener = JSON.parse(Module.profileWords()).open;
+const openerHtml = `<a${attrs({ id: opener.name, class: 'ctl', href: '#profil', tabindex: '-1', style: place(opener.bounds),
+  'aria-description': opener.description, 'aria-keyshortcuts': 'Control+Shift+P' })}>${escape(opener.label)}</a>`;
+
 const formHtml = `<div${attrs({
   id: 'Form1', inert: true, style: `width:${u(root.bounds[2])};height:${u(root.bounds[3])};${fontStyle(root.font)}`,
   'data-width': root.bounds[2], 'data-height': root.bounds[3] })}>`
   + `<div id="Image1">${drawing()}</div>`
   + layout.controls.filter((c) => c.parent === root.name).map(control).join('')
-  + '</div>';
+  + openerHtml + '</div>';
 const commandsHtml = `<div id="commands" role="toolbar" aria-orientation="vertical" aria-label="${escape(sheetTitle)}" inert>`
   + `<button type="button" id="copy" aria-keyshortcuts="Control+Shift+C">${escape(Module.copySheetCommand())}</button>`
   + `<button type="button" id="print" aria-keyshortcuts="Control+P">${escape(Module.printSheetCommand())}</button>`

@@ -3,7 +3,7 @@
 # the list of files and a version computed from their contents.
 file(REMOVE_RECURSE ${SITE_DIR})
 file(MAKE_DIRECTORY ${SITE_DIR})
-foreach(f index.html ppp.css app.js manifest.webmanifest)
+foreach(f index.html ppp.css app.js profile.js profile.css manifest.webmanifest)
   file(COPY ${SOURCE_DIR}/${f} DESTINATION ${SITE_DIR})
 endforeach()
 file(COPY ${WASM_DIR}/ppp.js ${WASM_DIR}/ppp.wasm DESTINATION ${SITE_DIR})
@@ -22,7 +22,7 @@ foreach(size 192 512)
   endif()
 endforeach()
 
-set(files ./ index.html app.js ppp.js ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
+set(files ./ index.html app.js profile.js profile.css ppp.js ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
 set(digests "")
 set(list "")
 foreach(f IN LISTS files)

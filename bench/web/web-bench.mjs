@@ -3,7 +3,8 @@
 //     static page with nine inputs (the two alternate, each in a new context,
 //     so nothing is cached);
 //   - a keystroke in a field to every dependent field updated, over 200 keys:
-//     the key handled (the DOM written) and the next frame;
+//     the key handled (the DOM written) and the next frame; the same in the
+//     profile view with a profile of 50 bends;
 //   - the size of the site's files, before compression.
 //   node bench/web/web-bench.mjs SITE_DIR [RUNS]
 import { cpSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
@@ -110,6 +111,48 @@ try {
   console.log(`| of which the edit in the form and its writes to the page | ${ms(median(edits))} | ${ms(Math.max(...edits))} |`);
   console.log(`| key to the next frame | ${ms(median(framed))} | ${ms(Math.max(...framed))} |`);
   console.log();
+
+  // Keystrokes in the profile view's « Profil » text, a profile of 50 bends:
+  // a digit typed on the last flange then taken back, each key one edit that
+  // refills the list and recomputes every result, the read-out and the drawing.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(url + 'site/#profil');
+    await page.waitForSelector('#profil[data-ready="true"]:not([hidden])');
+    const bends = Array.from({ length: 50 }, (_, i) => (i % 2 ? '-90' : '90'));
+    await page.click('#p-profil');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.insertText(['40', ...bends.flatMap((b) => [b, '50'])].join(' ').replace(/50$/, '40'));
+    await page.keyboard.press('End');
+    if (await page.evaluate(() => document.querySelectorAll('#p-resultats tbody tr').length) !== 101)
+      throw new Error('the profile of 50 bends has not 101 rows of results');
+    await page.evaluate(() => {
+      window.handled = [];
+      window.framed = [];
+      let t0 = 0;
+      document.addEventListener('keydown', () => { t0 = performance.now(); }, true);
+      document.addEventListener('input', () => {
+        window.handled.push(performance.now() - t0);
+        requestAnimationFrame(() => setTimeout(() => window.framed.push(performance.now() - t0), 0));
+      });
+    });
+    const before = await page.textContent('#p-de');
+    for (let i = 0; i < 200; ++i) {
+      await page.keyboard.press(i % 2 ? 'Backspace' : String(1 + ((i * 7) % 9)));
+      if (i === 0 && await page.textContent('#p-de') === before) throw new Error('the read-out did not follow the text');
+    }
+    await page.waitForFunction(() => window.framed.length === 200);
+    const { handled, framed } = await page.evaluate(() => ({ handled: window.handled, framed: window.framed }));
+    await context.close();
+    console.log('## A keystroke in the profile view, a profile of 50 bends (« Profil » -> list, results, read-out, drawing), 200 keys');
+    console.log();
+    console.log('| Measure | Median | Worst |');
+    console.log('|---|---:|---:|');
+    console.log(`| key to every result and the drawing written | ${ms(median(handled))} | ${ms(Math.max(...handled))} |`);
+    console.log(`| key to the next frame | ${ms(median(framed))} | ${ms(Math.max(...framed))} |`);
+    console.log();
+  }
 
   console.log('## The site (build-web/site), before compression');
   console.log();

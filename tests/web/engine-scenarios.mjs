@@ -6,12 +6,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, relative } from 'node:path';
 import { serveSite, settle, sourceDir } from './harness.mjs';
 import { openEngine } from './engines.mjs';
 import { play } from './replay.mjs';
 
-const dir = join(sourceDir, 'tests', 'scenarios');
 let engine, page, server, url;
 before(async () => {
   engine = await openEngine(process.env.PPP_ENGINE);
@@ -45,11 +44,25 @@ async function type(id, text) {
 }
 const readout = () => page.evaluate(() => document.getElementById('de').textContent);
 
-for (const file of readdirSync(dir).filter((f) => f.endsWith('.ppp')).sort()) {
-  test(file, async () => {
+// The one-bend form's scenario files, and the profile window's (played on the
+// profile view).
+const scripts = ['scenarios', 'profile'].flatMap((folder) => readdirSync(join(sourceDir, 'tests', folder))
+  .filter((f) => f.endsWith('.ppp')).sort().map((f) => join(sourceDir, 'tests', folder, f)));
+for (const script of scripts) {
+  test(relative(join(sourceDir, 'tests'), script), async () => {
     await open();
-    const actual = await play(page, readFileSync(join(dir, file), 'utf8'));
-    assert.equal(actual, readFileSync(join(dir, file.replace(/\.ppp$/, '.out')), 'utf8'));
+    let actual;
+    try {
+      actual = await play(page, readFileSync(script, 'utf8'));
+    } finally {
+      // One session plays every file: the profile the page keeps (written when
+      // the page goes away) is not the next file's.
+      await page.evaluate(() => {
+        window.dispatchEvent(new Event('pagehide'));
+        localStorage.clear();
+      });
+    }
+    assert.equal(actual, readFileSync(script.replace(/\.ppp$/, '.out'), 'utf8'));
   });
 }
 

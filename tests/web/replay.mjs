@@ -16,6 +16,21 @@
 //                        accessible description
 //   val, str             answered by the page's WebAssembly core
 //
+// The profile window's commands are played on the page's profile view
+// (#profil), opened with the one-bend form's « Profil à plusieurs plis… »
+// link and left with its back link when a one-bend command follows:
+//
+//   profil, profil-ep, profil-ray, profil-k TEXT   a mouse click into the
+//                        field (#p-profil, #p-ep...), Ctrl+A, TEXT typed
+//   profil-fibre, profil-cotes WORD   the choice made in the list (#p-fibre,
+//                        #p-cotes), as the browser does it: its value, then
+//                        its input and change events
+//   profil-nouveau       a click on « Nouveau profil »
+//   profil-show          read from the view: the fields, the lists' values,
+//                        the read-out, the results table, and each field or
+//                        read-out shown marked (red frame, badge, the reason
+//                        written under it and first in its description)
+//
 // An error box that opens is printed as "error [MESSAGE]" and closed with its
 // OK button.
 import { settle } from './harness.mjs';
@@ -74,6 +89,89 @@ async function marks(page) {
   return text || 'no marks\n';
 }
 
+// The profile view.
+const PROFILE_TEXTS = { profil: 'profil', 'profil-ep': 'ep', 'profil-ray': 'ray', 'profil-k': 'k' };
+const PROFILE_CHOICES = { 'profil-fibre': 'fibre', 'profil-cotes': 'cotes' };
+const isProfileCommand = (cmd) => cmd.startsWith('profil');
+
+async function until(page, fn) {
+  for (let i = 0; i < 400; ++i) {
+    if (await page.evaluate(fn)) return;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  throw new Error('the page did not change view');
+}
+const profileShown = () => document.body.classList.contains('profil-open')
+  && document.getElementById('profil').dataset.ready === 'true';
+
+async function toView(page, profile) {
+  if (await page.evaluate(profileShown) === profile) return;
+  await page.click(profile ? '#plis' : '#p-retour');
+  await until(page, profile ? profileShown : () => !document.body.classList.contains('profil-open'));
+  await settle(page);
+}
+
+async function profileShow(page) {
+  const s = await page.evaluate(() => {
+    const $ = (n) => document.getElementById('p-' + n);
+    const texts = Object.fromEntries(['profil', 'ep', 'ray', 'k', 'fibre', 'cotes'].map((n) => [n, $(n).value]));
+    const rows = [...$('resultats').tBodies[0].rows].map((tr) => [...tr.cells].map((c) => c.textContent));
+    const marks = ['profil', 'ep', 'ray', 'k', 'de'].map((name) => {
+      const target = $(name);
+      const badge = target.parentElement.querySelector('.p-badge');
+      const reason = document.querySelector(`#profil .p-reason[data-for="${name}"]`);
+      const framed = getComputedStyle(target).outlineColor === 'rgb(200, 0, 0)'
+        && getComputedStyle(target).outlineStyle !== 'none';
+      const badged = getComputedStyle(badge).display !== 'none';
+      const written = getComputedStyle(reason).display !== 'none' ? reason.textContent : '';
+      if (!framed && !badged && !written) return null;
+      const described = target.getAttribute('aria-description') || '';
+      if (!framed || !badged || !written || !described.startsWith(written) || !target.title.startsWith(written))
+        return `shown in part: frame ${framed}, badge ${badged}, reason ${written}, description ${described}`;
+      return `mark ${name} [${written}]`;
+    });
+    return { texts, de: $('de').textContent, rows, marks };
+  });
+  const t = s.texts;
+  let out = `profil [${t.profil}]\nep [${t.ep}]\nray [${t.ray}]\nfibre ${t.fibre}\nk [${t.k}]\ncotes ${t.cotes}\n`;
+  out += `de [${s.de}]\n`;
+  // The table has a row per flange (its straight length last) and per bend.
+  const bends = s.rows.filter((r) => r[5] === '');
+  const flanges = s.rows.filter((r) => r[5] !== '');
+  bends.forEach((r, i) => { out += `pli ${i + 1} v [${r[1]}] arc [${r[2]}] ligne [${r[3]}] [${r[4]}]\n`; });
+  flanges.forEach((r, i) => { out += `aile ${i + 1} droite [${r[5]}]\n`; });
+  const marks = s.marks.filter((m) => m !== null);
+  return out + (marks.length ? marks.join('\n') + '\n' : 'no marks\n');
+}
+
+async function profileLine(page, cmd, arg, out) {
+  await toView(page, true);
+  if (cmd in PROFILE_TEXTS) {
+    const id = '#p-' + PROFILE_TEXTS[cmd];
+    await page.click(id);
+    await settle(page);
+    await page.keyboard.press('Control+A');
+    if (arg !== '') await page.keyboard.insertText(arg);
+    else if (await page.inputValue(id) !== '') await page.keyboard.press('Delete');
+  } else if (cmd in PROFILE_CHOICES) {
+    const ok = await page.evaluate(([name, word]) => {
+      const e = document.getElementById('p-' + name);
+      if (![...e.options].some((o) => o.value === word)) return false;
+      e.value = word;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+      e.dispatchEvent(new Event('change', { bubbles: true }));
+      return true;
+    }, [PROFILE_CHOICES[cmd], arg]);
+    if (!ok) throw new BadCommand(`not a choice of ${cmd}: ${arg}`);
+  } else if (cmd === 'profil-nouveau') {
+    await page.click('#p-nouveau');
+  } else if (cmd === 'profil-show') {
+    out.push(await profileShow(page));
+  } else {
+    throw new BadCommand(`unknown command: ${cmd}`);
+  }
+}
+
 const split = (s) => {
   const i = s.indexOf(' ');
   return i < 0 ? [s, ''] : [s.slice(0, i), s.slice(i + 1)];
@@ -82,6 +180,12 @@ const split = (s) => {
 async function line(page, text, out) {
   if (text === '' || text.startsWith('#')) return;
   const [cmd, arg] = split(text);
+  if (isProfileCommand(cmd)) {
+    await profileLine(page, cmd, arg, out);
+    await settle(page);
+    return;
+  }
+  if (cmd !== 'val' && cmd !== 'str') await toView(page, false);
   if (cmd === 'val') {
     out.push(await page.evaluate((a) => window.ppp.Module.replayVal(a), arg));
   } else if (cmd === 'str') {

@@ -3,11 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, relative } from 'node:path';
 import { launch, openPage, serveSite, sourceDir } from './harness.mjs';
 import { play } from './replay.mjs';
 
-const dir = join(sourceDir, 'tests', 'scenarios');
 let browser, server, url;
 before(async () => {
   browser = await launch();
@@ -18,12 +17,16 @@ after(async () => {
   server?.close();
 });
 
-for (const file of readdirSync(dir).filter((f) => f.endsWith('.ppp')).sort()) {
-  test(file, async () => {
+// The one-bend form's scenario files, and the profile window's (played on the
+// profile view).
+const scripts = ['scenarios', 'profile'].flatMap((folder) => readdirSync(join(sourceDir, 'tests', folder))
+  .filter((f) => f.endsWith('.ppp')).sort().map((f) => join(sourceDir, 'tests', folder, f)));
+for (const script of scripts) {
+  test(relative(join(sourceDir, 'tests'), script), async () => {
     const { context, page } = await openPage(browser, url);
     try {
-      const actual = await play(page, readFileSync(join(dir, file), 'utf8'));
-      assert.equal(actual, readFileSync(join(dir, file.replace(/\.ppp$/, '.out')), 'utf8'));
+      const actual = await play(page, readFileSync(script, 'utf8'));
+      assert.equal(actual, readFileSync(script.replace(/\.ppp$/, '.out'), 'utf8'));
     } finally {
       await context.close();
     }
