@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "onebend.hpp"
+
 // GCC 12 at -O2 sees the strings moved into the items' std::variant as maybe
 // uninitialised and their copy as overlapping (false positives of its
 // middle end, GCC bugs 105562 and 105329); nothing else here is hidden.
@@ -24,6 +26,8 @@ constexpr double kResultHeight = 74.0;
 constexpr double kRowHeight = 18.0;
 constexpr double kNotedRowHeight = 28.0;  // a row with a remark under its value
 constexpr double kGap = 18.0;
+constexpr double kDrawingRatio = 0.58;  // the drawing's height to its width
+constexpr double kRemarkHeight = 16.0;  // a remark's line at the top of the drawing
 constexpr double kFooterHeight = 12.0;
 
 constexpr Rgb kInk{0, 0, 0};
@@ -89,8 +93,8 @@ std::u16string frenchDate(int year, int month, int day) {
 }
 
 ResultBox resultBox(const BendSheet& sheet) {
-    const SheetLine& fibre = sheet.lines[sheet.lines.size() - 2];
-    const SheetLine& developed = sheet.lines.back();
+    const SheetLine& fibre = sheet.fibre();
+    const SheetLine& developed = sheet.developed();
     return {developed.label, fibre.label + u" à " + fibre.value, valueWithUnit(developed), developed.note,
             !developed.note.empty()};
 }
@@ -121,24 +125,22 @@ Page sheetPage(const TForm1& form, double width, std::u16string_view date, const
         top += kWarningHeight + 6.0;
     }
 
-    // The part, with the values on their dimension lines where the window has
-    // its fields.
-    const Box crop = picture::kSheetCrop;
-    const double scale = width / crop.width;
-    const Box drawing{0, top, width, crop.height * scale};
-    b.page.items.push_back(Drawing{drawing, crop, picture::kPaperInk});
-    for (std::size_t i = 0; i < form.fields().size(); ++i) {
-        const vcl::Bounds& at = form.fields()[i]->bounds();
-        const Box place{drawing.left + (at.left + 0.5 - crop.left) * scale,
-                        drawing.top + (at.top + 2.5 - crop.top) * scale, (at.width - 1.0) * scale,
-                        (at.height - 5.0) * scale};
-        const bool marked = !fieldMarkWords(form, static_cast<Field>(i)).empty();
-        b.frame(place, (marked ? 2.0 : 0.8) * scale, marked ? kWarn : kAccent, true, marked ? kWarnShade : kWhite,
-                3.0 * scale);
-        b.text(inset(place, 3 * scale, 0, 3 * scale, 0), std::u16string(withoutLeadingBlanks(form.fields()[i]->text())),
-               13 * scale, true, kInk, Align::Centre);
+    // The part drawn to scale: its section, and its blank with the bend line.
+    // While the values it is drawn from are marked, its frame is red and the
+    // remark is written at its top; where it cannot be drawn, the page says why.
+    const Box drawing{0, top, width, width * kDrawingRatio};
+    const std::u16string& remark = sheet.lines[BendSheet::kLineFromStart].note;
+    const picture::ProfilePicture part =
+        oneBendPicture(form, remark.empty() ? drawing : inset(drawing, 0, kRemarkHeight, 0, 0));
+    b.page.items.push_back(Drawing{drawing, part.shapes, picture::kPaperInk});
+    if (part.shapes.empty()) {
+        b.text(inset(drawing, 24, 24, 24, 24), remark.empty() ? std::u16string(noDrawingWords()) : remark, 11,
+               !remark.empty(), remark.empty() ? kGrey : kWarn, Align::Centre, VAlign::Centre, true);
+    } else if (!remark.empty()) {
+        b.text(inset({drawing.left, drawing.top, drawing.width, kRemarkHeight}, 8, 3, 8, 0), remark, 9, true, kWarn,
+               Align::Left, VAlign::Centre);
     }
-    b.frame(drawing, 0.75, kFrameGrey, false, kWhite);
+    b.frame(drawing, remark.empty() ? 0.75 : 2.0, remark.empty() ? kFrameGrey : kWarn, false, kWhite);
 
     // The developed length, large, with the neutral fibre.
     const ResultBox r = resultBox(sheet);
@@ -179,11 +181,12 @@ Page sheetPage(const TForm1& form, double width, std::u16string_view date, const
         } else if (i % 2 == 0) {
             b.frame(row, 0, kInk, true, kShade);
         }
-        const bool last = i + 1 == sheet.lines.size();
+        const bool developed = i == BendSheet::kDeveloped;  // in bold
         const Rgb colour = line.note.empty() ? kInk : kWarn;
-        b.text(inset(first, 8, 0, width * 0.4, 0), (line.note.empty() ? u"" : u"⚠ ") + line.label, 11, last, colour,
+        b.text(inset(first, 8, 0, width * 0.4, 0), (line.note.empty() ? u"" : u"⚠ ") + line.label, 11, developed, colour,
                Align::Left);
-        b.text(inset(first, width * 0.6, 0, 8, 0), valueWithUnit(line), 11, true, colour, Align::Right);
+        if (!line.value.empty())
+            b.text(inset(first, width * 0.6, 0, 8, 0), valueWithUnit(line), 11, true, colour, Align::Right);
         if (!line.note.empty())
             b.text({24, y + kRowHeight - 3, width - 32, row.height - kRowHeight + 1}, line.note, 9, false, colour,
                    Align::Left);

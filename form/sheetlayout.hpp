@@ -1,13 +1,13 @@
 // The printed bend sheet laid out as plain data: the title and the date, the
 // lines for Référence, Matière and Quantité, a warning while anything is
-// marked, the drawing of the part with the nine values on their dimension
-// lines, the developed length in large type with the neutral fibre, the list
+// marked, the part drawn to scale (its section and its blank with the bend
+// line, onebend.hpp), the developed length in large type with the neutral fibre, the list
 // of the values with their units and remarks, and the footer.
 //
 // Everything is placed in typographic points (1/72 inch) from the top-left
 // corner of the printable area; a front end paints the items in order with
-// its own means (GDI in win/), and the picture of picture/ where the layout
-// puts the drawing. The words come from sheet.hpp.
+// its own means (GDI in win/, QPainter in app/), and the drawing's shapes
+// (picture/) where the layout puts them. The words come from sheet.hpp.
 #pragma once
 
 #include <cstdint>
@@ -75,11 +75,11 @@ struct Frame {
     Rgb fill{255, 255, 255};
     double radius = 0;
 };
-// The picture's shapes, the part of it inside `crop` scaled to fill `box`
-// (clipped to it), in `ink`.
+// A drawing: `shapes` placed in the page's points, over the ink's background
+// filling `box`, clipped to it, in `ink`.
 struct Drawing {
     Box box;
-    Box crop;
+    std::vector<picture::Shape> shapes;
     picture::Ink ink;
 };
 using Item = std::variant<Text, Rule, Frame, Drawing>;

@@ -88,7 +88,16 @@ TEST_F(Layout, EverythingStaysOnThePage) {
                 EXPECT_TRUE(inside(f->box));
             } else if (const auto* d = std::get_if<page::Drawing>(&item)) {
                 EXPECT_TRUE(inside(d->box));
-                EXPECT_NEAR(d->box.height / d->box.width, d->crop.height / d->crop.width, 1e-12);
+                for (const ppp::picture::Shape& shape : d->shapes) {
+                    for (const ppp::picture::Step& step : shape.steps) {
+                        if (step.kind == ppp::picture::Step::Kind::Line) {
+                            EXPECT_TRUE(inside({step.to.x, step.to.y, 0, 0}));
+                        }
+                    }
+                    if (shape.kind == ppp::picture::Shape::Kind::Text) {
+                        EXPECT_TRUE(inside({shape.centre.x, shape.centre.y, 0, 0})) << shape.text;
+                    }
+                }
             } else if (const auto* r = std::get_if<page::Rule>(&item)) {
                 EXPECT_TRUE(inside({std::min(r->x1, r->x2), std::min(r->y1, r->y2), std::abs(r->x2 - r->x1),
                                     std::abs(r->y2 - r->y1)}));
