@@ -21,13 +21,15 @@ namespace {
 constexpr double kRuleY = 40.0;
 constexpr double kHeaderY = 50.0;
 constexpr double kHeaderHeight = 22.0;
-constexpr double kWarningHeight = 34.0;
+constexpr double kWarningHeight = 34.0;  // at least: more when its words need it
+constexpr double kLineSpacing = 1.2;     // a wrapped line's height to its font's size
 constexpr double kResultHeight = 74.0;
 constexpr double kRowHeight = 18.0;
 constexpr double kNotedRowHeight = 28.0;  // a row with a remark under its value
 constexpr double kGap = 18.0;
-constexpr double kDrawingRatio = 0.58;  // the drawing's height to its width
+constexpr double kDrawingRatio = 0.6;  // the drawing's height to its width
 constexpr double kRemarkHeight = 16.0;  // a remark's line at the top of the drawing
+constexpr double kNoDrawingHeight = 80.0;  // the drawing's place where the part cannot be drawn
 constexpr double kFooterHeight = 12.0;
 
 constexpr Rgb kInk{0, 0, 0};
@@ -61,6 +63,27 @@ struct Builder {
     }
     double width(std::u16string_view s, double size, bool bold) const {
         return measure ? measure(s, size, bold) : 0.55 * size * static_cast<double>(s.size());
+    }
+
+    // The height of `s` wrapped at blanks into lines at most `room` wide.
+    double wrappedHeight(std::u16string_view s, double size, bool bold, double room) const {
+        int lines = 1;
+        std::u16string line;
+        std::size_t at = 0;
+        while (at < s.size()) {
+            std::size_t end = s.find(u' ', at);
+            if (end == std::u16string_view::npos) end = s.size();
+            const std::u16string word(s.substr(at, end - at));
+            const std::u16string longer = line.empty() ? word : line + u" " + word;
+            if (!line.empty() && width(longer, size, bold) > room) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+            at = end + 1;
+        }
+        return lines * size * kLineSpacing;
     }
 
     // "Référence : ______", the answer written on its line when there is one.
@@ -119,22 +142,24 @@ Page sheetPage(const TForm1& form, double width, std::u16string_view date, const
     // While anything is marked, the page says so before anything else.
     double top = kHeaderY + kHeaderHeight + 6.0;
     if (!sheet.warning.empty()) {
-        const Box box{0, top, width, kWarningHeight};
+        const double height = std::max(kWarningHeight, b.wrappedHeight(sheet.warning, 11, true, width - 16) + 8.0);
+        const Box box{0, top, width, height};
         b.frame(box, 2.0, kWarn, true, kWarnShade);
         b.text(inset(box, 8, 2, 8, 2), sheet.warning, 11, true, kWarn, Align::Left, VAlign::Centre, true);
-        top += kWarningHeight + 6.0;
+        top += height + 6.0;
     }
 
     // The part drawn to scale: its section, and its blank with the bend line.
     // While the values it is drawn from are marked, its frame is red and the
     // remark is written at its top; where it cannot be drawn, the page says why.
-    const Box drawing{0, top, width, width * kDrawingRatio};
+    Box drawing{0, top, width, width * kDrawingRatio};
     const std::u16string& remark = sheet.lines[BendSheet::kLineFromStart].note;
     const picture::ProfilePicture part =
         oneBendPicture(form, remark.empty() ? drawing : inset(drawing, 0, kRemarkHeight, 0, 0));
+    if (part.shapes.empty()) drawing.height = kNoDrawingHeight;
     b.page.items.push_back(Drawing{drawing, part.shapes, picture::kPaperInk});
     if (part.shapes.empty()) {
-        b.text(inset(drawing, 24, 24, 24, 24), remark.empty() ? std::u16string(noDrawingWords()) : remark, 11,
+        b.text(inset(drawing, 16, 8, 16, 8), remark.empty() ? std::u16string(noDrawingWords()) : remark, 11,
                !remark.empty(), remark.empty() ? kGrey : kWarn, Align::Centre, VAlign::Centre, true);
     } else if (!remark.empty()) {
         b.text(inset({drawing.left, drawing.top, drawing.width, kRemarkHeight}, 8, 3, 8, 0), remark, 9, true, kWarn,

@@ -545,10 +545,21 @@ private slots:
             QVERIFY2(text.contains(q(line.label)), qPrintable(q(line.label)));
             QVERIFY2(text.contains(q(line.value)), qPrintable(q(line.value)));
         }
-        // The nine values on the drawing and again in the list.
-        for (vcl::Edit* e : form_->fields()) {
-            const QString value = q(ppp::withoutLeadingBlanks(e->text()));
-            QVERIFY2(text.count(value) >= 2, qPrintable(value));
+        // The part drawn to scale: its two flanges and the bend line's place
+        // on the blank written on the drawing (with the decimal comma, at most
+        // two decimals), and again in the list.
+        const ppp::BendSheet sheet = ppp::bendSheet(*form_);
+        for (std::size_t i : {std::size_t(ppp::Field::ci1), std::size_t(ppp::Field::ci2),
+                              ppp::BendSheet::kLineFromStart}) {
+            const QString value = q(sheet.lines[i].value);
+            QVERIFY2(!value.isEmpty() && text.contains(value + " mm"), qPrintable(value));
+            QString drawn = QString(value).replace('.', ',');
+            if (drawn.contains(',')) {
+                while (drawn.endsWith('0')) drawn.chop(1);
+                if (drawn.endsWith(',')) drawn.chop(1);
+            }
+            QVERIFY2(QRegularExpression("(^|\\s)" + QRegularExpression::escape(drawn) + "(\\s|$)").match(text).hasMatch(),
+                     qPrintable(drawn + " in\n" + text));
         }
     }
 
