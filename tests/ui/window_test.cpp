@@ -563,6 +563,27 @@ private slots:
         }
     }
 
+    // The part drawn at each angle with the bend line's place on its blank;
+    // drawn from a value read otherwise than written, the drawing carries the
+    // remark. PPP_SHEET_30_PDF, PPP_SHEET_150_PDF and PPP_SHEET_MARKED_PDF
+    // keep the files.
+    void sheetPdfAngles() {
+        for (const auto& [name, keys] : {std::pair{"ci1", "50"}, {"ci2", "30"}}) type(edit(name), keys);
+        for (const auto& [angle, keep] : {std::pair{"30", "PPP_SHEET_30_PDF"}, {"150", "PPP_SHEET_150_PDF"}}) {
+            type(edit("ang"), angle);
+            const QString text = pageText(keep);
+            const QString line = q(ppp::bendSheet(*form_).lines[ppp::BendSheet::kLineFromStart].value);
+            QVERIFY2(!line.isEmpty() && text.contains(line + " mm"), qPrintable(text));
+            QVERIFY2(text.contains(QString(line).replace('.', ',')), qPrintable(line));
+        }
+        type(edit("ang"), "90");
+        type(edit("ep"), "2,5");
+        const QString text = QString(pageText("PPP_SHEET_MARKED_PDF")).replace(QRegularExpression("\\s+"), " ");
+        // On the drawing and under each of the two lines of the list.
+        QVERIFY2(text.count("Ligne de pli calculée avec l'épaisseur : « 2,5 » est lu 2") >= 3, qPrintable(text));
+        QVERIFY(text.contains("50,36"));
+    }
+
     // While anything is marked the page says so at its top, beside each
     // marked value and under the developed length; the header's answers are
     // written on their lines. PPP_SHEET_WARNING_PDF keeps the file.
