@@ -380,10 +380,14 @@
     const drawing = el('div', remark ? 'drawing noted' : 'drawing');
     const notes = lines.filter((l) => l[3] !== '').length;
     const squeeze = 28 + (sheet.warning ? 44 : 0) + notes * 14 + (developed[3] ? 6 : 0) + (remark ? 16 : 0);
-    const svg = form.sheetDrawing(510, Math.max(150, 306 - squeeze));
+    // Laid out for at least the room its numbers need, then shown smaller
+    // (evenly) where the page has less.
+    const room = 306 - squeeze;
+    const svg = form.sheetDrawing(510, Math.max(250, room));
     if (svg) {
       if (remark) drawing.append(el('div', 'note', remark));
       drawing.insertAdjacentHTML('beforeend', svg);
+      drawing.lastChild.style.height = `${Math.max(100, room)}pt`;
     } else {
       drawing.append(el('div', 'none', remark || Module.noDrawingWords()));
     }
