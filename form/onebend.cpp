@@ -21,17 +21,4 @@ std::optional<profile::Result> oneBendResult(const TForm1& form) {
     return profile::compute(part).result;
 }
 
-picture::ProfilePicture oneBendPicture(const TForm1& form, const picture::Box& area) {
-    const std::optional<profile::Result> result = oneBendResult(form);
-    if (!result) return {};
-    const profile::Profile part = oneBendProfile(form);
-    // The first flange (the inclined one) points so that the second lies
-    // horizontal, going right: the bend turns it by 180° minus the angle.
-    return picture::profilePicture(part, *result, area, part.bends.front().angle - 180.0);
-}
-
-std::u16string_view noDrawingWords() {
-    return u"Pas de dessin à l'échelle : il faut les deux ailes et un angle de moins de 180°.";
-}
-
 }  // namespace ppp

@@ -1,6 +1,6 @@
 // The one-bend window's part as a profile of one bend, so that its sheet can
-// say where the bend line goes on the blank and draw the part to scale with
-// the profile's arithmetic and drawing.
+// say where the bend line goes on the blank and draw the part to scale
+// (sheetlayout.hpp) with the profile's arithmetic and drawing.
 //
 // The part is read from the window's fields as the recalculation reads them:
 // the inner dimensions, the inclined flange (ci1) first, then the angle and
@@ -9,11 +9,9 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "Ppp.hpp"
 #include "profile.hpp"
-#include "profile_picture.hpp"
 
 namespace ppp {
 
@@ -23,15 +21,5 @@ profile::Profile oneBendProfile(const TForm1& form);
 // window's flanges when first shown) or when the profile refuses the part
 // (a flat part at 180°, a value no part can have).
 std::optional<profile::Result> oneBendResult(const TForm1& form);
-
-// The part drawn to scale in `area`: the section, the horizontal flange
-// lying to the right of the bend and the inclined one rising at the angle
-// typed, and under it the blank with the bend line dashed and its place
-// written. Empty when the profile has no results (see the sheet's bend line).
-picture::ProfilePicture oneBendPicture(const TForm1& form, const picture::Box& area);
-
-// What the printed sheet writes where the part cannot be drawn and no
-// remark says why.
-std::u16string_view noDrawingWords();
 
 }  // namespace ppp

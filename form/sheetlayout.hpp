@@ -19,6 +19,7 @@
 
 #include "Ppp.hpp"
 #include "picture.hpp"
+#include "profile_picture.hpp"
 #include "sheet.hpp"
 
 namespace ppp::page {
@@ -100,6 +101,16 @@ struct ResultBox {
     bool marked = false;
 };
 ResultBox resultBox(const BendSheet& sheet);
+
+// The part drawn to scale in `area`: the section, the horizontal flange
+// lying to the right of the bend and the inclined one rising at the angle
+// typed, and under it the blank with the bend line dashed and its place
+// written (the profile's drawing of the part as a profile of one bend,
+// onebend.hpp). Empty when the part has no bend line on the sheet.
+picture::ProfilePicture oneBendPicture(const TForm1& form, const Box& area);
+
+// What the page writes where the part cannot be drawn and no remark says why.
+std::u16string_view noDrawingWords();
 
 // The width in points of a text in the page's font, `size` and `bold` as in Text.
 using Measure = std::function<double(std::u16string_view text, double size, bool bold)>;

@@ -14,8 +14,8 @@
 #include "Ppp.hpp"
 #include "picture.hpp"
 #include "replay.hpp"
-#include "onebend.hpp"
 #include "sheet.hpp"
+#include "sheetlayout.hpp"
 #include "svg.hpp"
 
 namespace {
@@ -262,7 +262,7 @@ public:
     // The part drawn to scale for the printed sheet, an <svg> of `width` x
     // `height` user units (points); empty when it cannot be drawn.
     std::string sheetDrawing(double width, double height) const {
-        const ppp::picture::ProfilePicture part = ppp::oneBendPicture(form_, {0, 0, width, height});
+        const ppp::picture::ProfilePicture part = ppp::page::oneBendPicture(form_, {0, 0, width, height});
         if (part.shapes.empty()) return {};
         return ppp::picture::svg(part.shapes, ppp::picture::kPaperInk, {0, 0, width, height});
     }
@@ -326,7 +326,7 @@ std::string copySheetCommand() { return vcl::toUtf8(ppp::copySheetCommand()); }
 std::string printSheetCommand() { return vcl::toUtf8(ppp::printSheetCommand()); }
 std::string sheetDatePrefix() { return vcl::toUtf8(ppp::sheetDatePrefix()); }
 std::string sheetFooter() { return vcl::toUtf8(ppp::sheetFooter()); }
-std::string noDrawingWords() { return vcl::toUtf8(ppp::noDrawingWords()); }
+std::string noDrawingWords() { return vcl::toUtf8(ppp::page::noDrawingWords()); }
 
 }  // namespace
 

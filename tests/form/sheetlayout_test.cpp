@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Ppp.hpp"
-#include "onebend.hpp"
 #include "sheetlayout.hpp"
 
 namespace {
@@ -131,7 +130,7 @@ TEST_F(Layout, TheDrawingFollowsTheAngleTyped) {
     for (const double angle : {30.0, 60.0, 90.0, 120.0, 150.0}) {
         edit(form.ang, vcl::fromUtf8(std::to_string(static_cast<int>(angle))));
         const page::Box area{0, 0, 523, 320};
-        const ppp::picture::ProfilePicture part = ppp::oneBendPicture(form, area);
+        const ppp::picture::ProfilePicture part = page::oneBendPicture(form, area);
         ASSERT_FALSE(part.shapes.empty()) << angle;
         // Thin sheet, small radius: nearly the two flanges' lines.
         const double c = std::cos(angle * std::acos(-1.0) / 180), s = std::sin(angle * std::acos(-1.0) / 180);
@@ -152,7 +151,7 @@ TEST_F(Layout, TheDrawingFollowsTheAngleTyped) {
     EXPECT_TRUE(drawn());
     edit(form.ang, u"180");
     EXPECT_FALSE(drawn());
-    EXPECT_TRUE(has(texts(layOut()), vcl::toUtf8(ppp::noDrawingWords())));
+    EXPECT_TRUE(has(texts(layOut()), vcl::toUtf8(page::noDrawingWords())));
 }
 
 TEST_F(Layout, AShorterAreaGetsThePageSmallerAndCentred) {
