@@ -1,6 +1,7 @@
-// The printed bend sheet: one page with the title, the date, the lines for
+// The printed bend sheet, as form/sheetlayout lays it out, painted with
+// QPainter: one page with the title, the date, the lines for
 // Référence, Matière and Quantité, a warning while anything is marked, the
-// drawing of the part with the nine values on their dimension lines, the
+// part drawn to scale with its blank and bend line, the
 // neutral fibre, the developed length in large type and the list of the values
 // with their units and their remarks.
 #pragma once

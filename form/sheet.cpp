@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "numtext.hpp"
+#include "onebend.hpp"
+#include "profile.hpp"
 
 namespace ppp {
 
@@ -43,6 +45,13 @@ constexpr std::array<std::u16string_view, kFieldCount> kFieldInSentence{{
 // order in which the read-out gives the first reason of its mark.
 constexpr std::array<Field, kFieldCount> kReadoutFieldOrder{
     Field::ep, Field::ray, Field::ang, Field::ci1, Field::ci2, Field::ce1, Field::ce2, Field::hi, Field::he};
+
+// The fields the bend line is computed from, in the order a remark names them.
+constexpr std::array<Field, 5> kBendLineFields{Field::ep, Field::ray, Field::ang, Field::ci1, Field::ci2};
+
+// The bend line's two lines, from the free edge of each flange on the blank.
+constexpr std::u16string_view kLineFromStart = u"Ligne de pli depuis le bord de l'aile inclinée";
+constexpr std::u16string_view kLineFromEnd = u"Ligne de pli depuis le bord de l'aile horizontale";
 
 constexpr std::u16string_view kReadoutDescription = u"Longueur développée de la pièce, à plat";
 constexpr std::u16string_view kSheetTitle = u"Fiche de pliage";
@@ -111,6 +120,32 @@ std::u16string faultWords(const std::string& boxText) {
     if (!text.empty() && text[0] >= u'A' && text[0] <= u'Z') text[0] = static_cast<char16_t>(text[0] - u'A' + u'a');
     if (text.empty() || text.back() != u'.') text += u'.';
     return text;
+}
+
+// A remark on the bend line, from the marks of the fields it is computed
+// from (the first one that has any), then the read-out's; empty when there
+// is nothing to say. `computed` tells whether the line has a value.
+std::u16string bendLineRemark(const TForm1& form, bool computed) {
+    for (Field f : kBendLineFields) {
+        const std::u16string words = fieldMarkWords(form, f);
+        if (words.empty()) continue;
+        // A flange not given yet says nothing of the others.
+        if (!computed && (form.reading(Field::ci1).value == 0 || form.reading(Field::ci2).value == 0) &&
+            (f == Field::ep || f == Field::ray || f == Field::ang) && !impossibleValue(form.reading(f).kind))
+            continue;
+        const FieldReading r = form.reading(f);
+        const std::u16string field(kFieldInSentence[static_cast<std::size_t>(f)]);
+        if (!computed) {
+            if (r.marked() && impossibleValue(r.kind)) return u"Pas de ligne de pli : " + inSentence(words);
+            return u"Pas de ligne de pli avec " + field + u" : " + inSentence(words);
+        }
+        if (r.marked() && impossibleValue(r.kind)) return u"Ligne de pli à vérifier : " + inSentence(words);
+        return u"Ligne de pli calculée avec " + field + u" : " + inSentence(words);
+    }
+    if (!computed) return {};
+    if (const std::u16string words = readoutMarkWords(form); !words.empty())
+        return u"Ligne de pli à vérifier : " + inSentence(words);
+    return {};
 }
 
 std::u16string labelWithUnit(std::u16string_view label, std::u16string_view unit) {
@@ -292,6 +327,22 @@ BendSheet bendSheet(const TForm1& form) {
                            readoutMarkWords(form)});
     stale = stale || form.readoutMark().marked();
     impossible = impossible || readoutNotPositive(form.de.caption());
+
+    // Where the bend line goes on the blank, from each end: the part as a
+    // profile of one bend. No value when the profile has none (a flange not
+    // given yet, a flat part at 180°, a value no part can have).
+    const std::optional<profile::Result> bend = oneBendResult(form);
+    const bool computed = bend.has_value();
+    const std::u16string remark = bendLineRemark(form, computed);
+    auto lineValue = [&](double value) {
+        return computed ? std::u16string(withoutLeadingBlanks(vcl::fromUtf8(Str(value)))) : std::u16string();
+    };
+    const double fromStart = computed ? bend->bends.front().lineFromStart : 0.0;
+    const double fromEnd = computed ? bend->bends.front().lineFromEnd : 0.0;
+    sheet.lines.push_back({labelWithUnit(kLineFromStart, kLengthUnit), lineValue(fromStart),
+                           std::u16string(kLengthUnit), remark});
+    sheet.lines.push_back({labelWithUnit(kLineFromEnd, kLengthUnit), lineValue(fromEnd),
+                           std::u16string(kLengthUnit), remark});
     std::vector<std::u16string_view> why;
     if (misread) why.push_back(u"des valeurs ne sont pas lues comme elles sont écrites");
     if (impossible) why.push_back(u"des valeurs sont impossibles pour une pièce");

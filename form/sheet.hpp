@@ -67,9 +67,20 @@ struct BendSheet {
     std::vector<std::u16string> header;
     // While anything is marked, a sentence that says so (else empty).
     std::u16string warning;
-    // The nine fields in tab order, then the neutral fibre, then the developed
-    // length. Values as the form shows them, without their leading blanks.
+    // The nine fields in tab order, then the neutral fibre, the developed
+    // length, and where the bend line goes on the blank from the edge of the
+    // inclined flange and from that of the horizontal one (the part as a
+    // profile of one bend, onebend.hpp; empty while it has none, remarked
+    // while the values it comes from are). Values as the form shows them,
+    // without their leading blanks.
     std::vector<SheetLine> lines;
+
+    static constexpr std::size_t kFibre = kFieldCount;
+    static constexpr std::size_t kDeveloped = kFieldCount + 1;
+    static constexpr std::size_t kLineFromStart = kFieldCount + 2;
+    static constexpr std::size_t kLineFromEnd = kFieldCount + 3;
+    const SheetLine& fibre() const { return lines[kFibre]; }
+    const SheetLine& developed() const { return lines[kDeveloped]; }
 };
 BendSheet bendSheet(const TForm1& form);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "onebend.hpp"
+
 // GCC 12 at -O2 sees the strings moved into the items' std::variant as maybe
 // uninitialised and their copy as overlapping (false positives of its
 // middle end, GCC bugs 105562 and 105329); nothing else here is hidden.
@@ -19,11 +21,15 @@ namespace {
 constexpr double kRuleY = 40.0;
 constexpr double kHeaderY = 50.0;
 constexpr double kHeaderHeight = 22.0;
-constexpr double kWarningHeight = 34.0;
+constexpr double kWarningHeight = 34.0;  // at least: more when its words need it
+constexpr double kLineSpacing = 1.2;     // a wrapped line's height to its font's size
 constexpr double kResultHeight = 74.0;
 constexpr double kRowHeight = 18.0;
 constexpr double kNotedRowHeight = 28.0;  // a row with a remark under its value
 constexpr double kGap = 18.0;
+constexpr double kDrawingRatio = 0.6;  // the drawing's height to its width
+constexpr double kRemarkHeight = 16.0;  // a remark's line at the top of the drawing
+constexpr double kNoDrawingHeight = 80.0;  // the drawing's place where the part cannot be drawn
 constexpr double kFooterHeight = 12.0;
 
 constexpr Rgb kInk{0, 0, 0};
@@ -59,6 +65,27 @@ struct Builder {
         return measure ? measure(s, size, bold) : 0.55 * size * static_cast<double>(s.size());
     }
 
+    // The height of `s` wrapped at blanks into lines at most `room` wide.
+    double wrappedHeight(std::u16string_view s, double size, bool bold, double room) const {
+        int lines = 1;
+        std::u16string line;
+        std::size_t at = 0;
+        while (at < s.size()) {
+            std::size_t end = s.find(u' ', at);
+            if (end == std::u16string_view::npos) end = s.size();
+            const std::u16string word(s.substr(at, end - at));
+            const std::u16string longer = line.empty() ? word : line + u" " + word;
+            if (!line.empty() && width(longer, size, bold) > room) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+            at = end + 1;
+        }
+        return lines * size * kLineSpacing;
+    }
+
     // "Référence : ______", the answer written on its line when there is one.
     void headerItem(const Box& box, const std::u16string& label, const std::u16string& answer) {
         const double labelWidth = width(label + u" ", 11, true);
@@ -88,9 +115,22 @@ std::u16string frenchDate(int year, int month, int day) {
     return number(day) + u" " + std::u16string(name) + u" " + number(year);
 }
 
+picture::ProfilePicture oneBendPicture(const TForm1& form, const Box& area) {
+    const std::optional<profile::Result> result = oneBendResult(form);
+    if (!result) return {};
+    const profile::Profile part = oneBendProfile(form);
+    // The first flange (the inclined one) points so that the second lies
+    // horizontal, going right: the bend turns it by 180° minus the angle.
+    return picture::profilePicture(part, *result, area, part.bends.front().angle - 180.0);
+}
+
+std::u16string_view noDrawingWords() {
+    return u"Pas de dessin à l'échelle : il faut les deux ailes et un angle de moins de 180°.";
+}
+
 ResultBox resultBox(const BendSheet& sheet) {
-    const SheetLine& fibre = sheet.lines[sheet.lines.size() - 2];
-    const SheetLine& developed = sheet.lines.back();
+    const SheetLine& fibre = sheet.fibre();
+    const SheetLine& developed = sheet.developed();
     return {developed.label, fibre.label + u" à " + fibre.value, valueWithUnit(developed), developed.note,
             !developed.note.empty()};
 }
@@ -115,30 +155,30 @@ Page sheetPage(const TForm1& form, double width, std::u16string_view date, const
     // While anything is marked, the page says so before anything else.
     double top = kHeaderY + kHeaderHeight + 6.0;
     if (!sheet.warning.empty()) {
-        const Box box{0, top, width, kWarningHeight};
+        const double height = std::max(kWarningHeight, b.wrappedHeight(sheet.warning, 11, true, width - 16) + 8.0);
+        const Box box{0, top, width, height};
         b.frame(box, 2.0, kWarn, true, kWarnShade);
         b.text(inset(box, 8, 2, 8, 2), sheet.warning, 11, true, kWarn, Align::Left, VAlign::Centre, true);
-        top += kWarningHeight + 6.0;
+        top += height + 6.0;
     }
 
-    // The part, with the values on their dimension lines where the window has
-    // its fields.
-    const Box crop = picture::kSheetCrop;
-    const double scale = width / crop.width;
-    const Box drawing{0, top, width, crop.height * scale};
-    b.page.items.push_back(Drawing{drawing, crop, picture::kPaperInk});
-    for (std::size_t i = 0; i < form.fields().size(); ++i) {
-        const vcl::Bounds& at = form.fields()[i]->bounds();
-        const Box place{drawing.left + (at.left + 0.5 - crop.left) * scale,
-                        drawing.top + (at.top + 2.5 - crop.top) * scale, (at.width - 1.0) * scale,
-                        (at.height - 5.0) * scale};
-        const bool marked = !fieldMarkWords(form, static_cast<Field>(i)).empty();
-        b.frame(place, (marked ? 2.0 : 0.8) * scale, marked ? kWarn : kAccent, true, marked ? kWarnShade : kWhite,
-                3.0 * scale);
-        b.text(inset(place, 3 * scale, 0, 3 * scale, 0), std::u16string(withoutLeadingBlanks(form.fields()[i]->text())),
-               13 * scale, true, kInk, Align::Centre);
+    // The part drawn to scale: its section, and its blank with the bend line.
+    // While the values it is drawn from are marked, its frame is red and the
+    // remark is written at its top; where it cannot be drawn, the page says why.
+    Box drawing{0, top, width, width * kDrawingRatio};
+    const std::u16string& remark = sheet.lines[BendSheet::kLineFromStart].note;
+    const picture::ProfilePicture part =
+        oneBendPicture(form, remark.empty() ? drawing : inset(drawing, 0, kRemarkHeight, 0, 0));
+    if (part.shapes.empty()) drawing.height = kNoDrawingHeight;
+    b.page.items.push_back(Drawing{drawing, part.shapes, picture::kPaperInk});
+    if (part.shapes.empty()) {
+        b.text(inset(drawing, 16, 8, 16, 8), remark.empty() ? std::u16string(noDrawingWords()) : remark, 11,
+               !remark.empty(), remark.empty() ? kGrey : kWarn, Align::Centre, VAlign::Centre, true);
+    } else if (!remark.empty()) {
+        b.text(inset({drawing.left, drawing.top, drawing.width, kRemarkHeight}, 8, 3, 8, 0), remark, 9, true, kWarn,
+               Align::Left, VAlign::Centre);
     }
-    b.frame(drawing, 0.75, kFrameGrey, false, kWhite);
+    b.frame(drawing, remark.empty() ? 0.75 : 2.0, remark.empty() ? kFrameGrey : kWarn, false, kWhite);
 
     // The developed length, large, with the neutral fibre.
     const ResultBox r = resultBox(sheet);
@@ -179,11 +219,12 @@ Page sheetPage(const TForm1& form, double width, std::u16string_view date, const
         } else if (i % 2 == 0) {
             b.frame(row, 0, kInk, true, kShade);
         }
-        const bool last = i + 1 == sheet.lines.size();
+        const bool developed = i == BendSheet::kDeveloped;  // in bold
         const Rgb colour = line.note.empty() ? kInk : kWarn;
-        b.text(inset(first, 8, 0, width * 0.4, 0), (line.note.empty() ? u"" : u"⚠ ") + line.label, 11, last, colour,
+        b.text(inset(first, 8, 0, width * 0.4, 0), (line.note.empty() ? u"" : u"⚠ ") + line.label, 11, developed, colour,
                Align::Left);
-        b.text(inset(first, width * 0.6, 0, 8, 0), valueWithUnit(line), 11, true, colour, Align::Right);
+        if (!line.value.empty())
+            b.text(inset(first, width * 0.6, 0, 8, 0), valueWithUnit(line), 11, true, colour, Align::Right);
         if (!line.note.empty())
             b.text({24, y + kRowHeight - 3, width - 32, row.height - kRowHeight + 1}, line.note, 9, false, colour,
                    Align::Left);

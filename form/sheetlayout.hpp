@@ -1,13 +1,13 @@
 // The printed bend sheet laid out as plain data: the title and the date, the
 // lines for Référence, Matière and Quantité, a warning while anything is
-// marked, the drawing of the part with the nine values on their dimension
-// lines, the developed length in large type with the neutral fibre, the list
+// marked, the part drawn to scale (its section and its blank with the bend
+// line, onebend.hpp), the developed length in large type with the neutral fibre, the list
 // of the values with their units and remarks, and the footer.
 //
 // Everything is placed in typographic points (1/72 inch) from the top-left
 // corner of the printable area; a front end paints the items in order with
-// its own means (GDI in win/), and the picture of picture/ where the layout
-// puts the drawing. The words come from sheet.hpp.
+// its own means (GDI in win/, QPainter in app/), and the drawing's shapes
+// (picture/) where the layout puts them. The words come from sheet.hpp.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 #include "Ppp.hpp"
 #include "picture.hpp"
+#include "profile_picture.hpp"
 #include "sheet.hpp"
 
 namespace ppp::page {
@@ -75,11 +76,11 @@ struct Frame {
     Rgb fill{255, 255, 255};
     double radius = 0;
 };
-// The picture's shapes, the part of it inside `crop` scaled to fill `box`
-// (clipped to it), in `ink`.
+// A drawing: `shapes` placed in the page's points, over the ink's background
+// filling `box`, clipped to it, in `ink`.
 struct Drawing {
     Box box;
-    Box crop;
+    std::vector<picture::Shape> shapes;
     picture::Ink ink;
 };
 using Item = std::variant<Text, Rule, Frame, Drawing>;
@@ -100,6 +101,16 @@ struct ResultBox {
     bool marked = false;
 };
 ResultBox resultBox(const BendSheet& sheet);
+
+// The part drawn to scale in `area`: the section, the horizontal flange
+// lying to the right of the bend and the inclined one rising at the angle
+// typed, and under it the blank with the bend line dashed and its place
+// written (the profile's drawing of the part as a profile of one bend,
+// onebend.hpp). Empty when the part has no bend line on the sheet.
+picture::ProfilePicture oneBendPicture(const TForm1& form, const Box& area);
+
+// What the page writes where the part cannot be drawn and no remark says why.
+std::u16string_view noDrawingWords();
 
 // The width in points of a text in the page's font, `size` and `bold` as in Text.
 using Measure = std::function<double(std::u16string_view text, double size, bool bold)>;

@@ -71,18 +71,19 @@ std::string drawingNumber(double value) {
     return s;
 }
 
-ProfilePicture profilePicture(const profile::Profile& profile, const profile::Result& result, const Box& area) {
+ProfilePicture profilePicture(const profile::Profile& profile, const profile::Result& result, const Box& area,
+                              double firstHeading) {
     ProfilePicture out;
     const std::size_t n = profile.flanges.size();
     if (n == 0 || result.straight.size() != n || result.bends.size() + 1 != n || profile.bends.size() + 1 != n)
         return out;
     const double s = profile.thickness;
 
-    // The mid-line: the first flange points down, each bend turns it.
+    // The mid-line: the first flange points along firstHeading, each bend turns it.
     std::vector<Piece> pieces;
     std::vector<std::size_t> flangePiece(n);
     Point p{0, 0};
-    double heading = -90.0;
+    double heading = firstHeading;
     for (std::size_t j = 0; j < n; ++j) {
         const double len = std::max(0.0, result.straight[j]);
         Piece line;
@@ -110,7 +111,7 @@ ProfilePicture profilePicture(const profile::Profile& profile, const profile::Re
     // The two faces: `side` +1 the left one, -1 the right one, as steps in millimetres.
     auto face = [&](int side) {
         std::vector<Step> steps;
-        double h = -90.0;
+        double h = firstHeading;
         for (const Piece& piece : pieces) {
             if (!piece.arc) {
                 const Point a = offsetLine(piece.from, h, side * s / 2.0);

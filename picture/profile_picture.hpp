@@ -31,7 +31,10 @@ struct ProfilePicture {
 
 // The drawing of `profile` with its results `result`, scaled to fit `area`
 // (in pixels). Empty when there are no flanges or the area is too small.
-ProfilePicture profilePicture(const profile::Profile& profile, const profile::Result& result, const Box& area);
+// `firstHeading` is the direction of the first flange on the section, in
+// degrees anticlockwise from the right (-90: straight down).
+ProfilePicture profilePicture(const profile::Profile& profile, const profile::Result& result, const Box& area,
+                              double firstHeading = -90.0);
 
 // The drawing of the results a profile window shows (its last accepted
 // profile); empty when it shows none.

@@ -343,17 +343,16 @@
   const frenchDate = (d) => new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(d);
 
   // The printed page: title and date, the header's lines to write on, the
-  // sheet's warning while anything is marked, the drawing in paper ink with
-  // the values on their dimension lines, the developed length with the
-  // neutral fibre, the list of the values with their units and, under a marked
+  // sheet's warning while anything is marked, the part drawn to scale with
+  // its blank and bend line, the developed length with the neutral fibre, the list of the values with their units and, under a marked
   // value, its remark; the footer.
   function renderSheet() {
     if (!sheetDirty) return;
     sheetDirty = false;
     const sheet = JSON.parse(form.sheet());
     const lines = sheet.lines;  // [label, value, value with its unit, note]
-    const fibre = lines[lines.length - 2];
-    const developed = lines[lines.length - 1];
+    const fibre = lines[sheet.fibre];
+    const developed = lines[sheet.developed];
     const page = byId('sheet');
     page.textContent = '';
     const el = (tag, cls, text) => {
@@ -373,44 +372,25 @@
     }
     page.append(head, header);
     if (sheet.warning) page.append(el('div', 'warning', sheet.warning));
-    const drawing = el('div', 'drawing');
-    drawing.innerHTML = Module.pictureSvg(true);
-    // The values where the window has its fields (the fields in tab order are
-    // the sheet's first lines).
-    const svg = drawing.firstChild;
-    const ns = 'http://www.w3.org/2000/svg';
-    // The header, the warning and the remarks take their room from the
-    // drawing, so that the sheet stays on one page (180 mm wide on A4 with its
-    // margins).
+    // The part drawn to scale, laid out for its room in points (180 mm wide
+    // on A4 with its margins): the header, the warning and the remarks take
+    // their room from it, so that the sheet stays on one page. While the
+    // values it comes from are marked, its remark goes on top, in red.
+    const remark = lines[sheet.bendLine][3];
+    const drawing = el('div', remark ? 'drawing noted' : 'drawing');
     const notes = lines.filter((l) => l[3] !== '').length;
-    const squeeze = 28 + (sheet.warning ? 44 : 0) + notes * 14 + (developed[3] ? 6 : 0);
-    const view = svg.viewBox.baseVal;
-    svg.style.height = `calc(${(510 * view.height / view.width).toFixed(1)}pt - ${squeeze}pt)`;
-    const fields = layout.tabSequence.filter((n) => controls[n] && controls[n].type === 'text');
-    fields.forEach((name, i) => {
-      const b = layout.controls.find((c) => c.name === name).bounds;
-      const noted = lines[i][3] !== '';
-      const box = document.createElementNS(ns, 'rect');
-      box.setAttribute('x', b[0] + 0.5);
-      box.setAttribute('y', b[1] + 2.5);
-      box.setAttribute('width', b[2] - 1);
-      box.setAttribute('height', b[3] - 5);
-      box.setAttribute('rx', 3);
-      box.setAttribute('fill', noted ? '#ffe8e8' : '#fff');
-      box.setAttribute('stroke', noted ? '#c80000' : '#0046a0');
-      box.setAttribute('stroke-width', noted ? 1.6 : 0.8);
-      const text = document.createElementNS(ns, 'text');
-      text.setAttribute('x', b[0] + b[2] / 2);
-      text.setAttribute('y', b[1] + b[3] / 2);
-      text.setAttribute('text-anchor', 'middle');
-      text.setAttribute('dominant-baseline', 'central');
-      text.setAttribute('font-size', 13);
-      text.setAttribute('font-weight', 'bold');
-      text.setAttribute('font-family', 'Liberation Sans, DejaVu Sans, sans-serif');
-      if (noted) text.setAttribute('fill', '#c80000');
-      text.textContent = lines[i][1];
-      svg.append(box, text);
-    });
+    const squeeze = 28 + (sheet.warning ? 44 : 0) + notes * 14 + (developed[3] ? 6 : 0) + (remark ? 16 : 0);
+    // Laid out for at least the room its numbers need, then shown smaller
+    // (evenly) where the page has less.
+    const room = 306 - squeeze;
+    const svg = form.sheetDrawing(510, Math.max(250, room));
+    if (svg) {
+      if (remark) drawing.append(el('div', 'note', remark));
+      drawing.insertAdjacentHTML('beforeend', svg);
+      drawing.lastChild.style.height = `${Math.max(100, room)}pt`;
+    } else {
+      drawing.append(el('div', 'none', remark || Module.noDrawingWords()));
+    }
     const result = el('div', 'result');
     const words = el('div', 'words');
     words.append(el('div', 'label', developed[0]), el('div', 'fibre', fibre[0] + ' à ' + fibre[1]));
@@ -426,8 +406,8 @@
     page.append(drawing, result);
     if (developed[3]) page.append(el('div', 'note', developed[3]));
     const table = el('table');
-    for (const [label, , shown, note] of lines) {
-      const tr = el('tr', note ? 'noted' : '');
+    lines.forEach(([label, , shown, note], i) => {
+      const tr = el('tr', (note ? 'noted' : '') + (i === sheet.developed ? ' developed' : ''));
       tr.append(el('td', '', (note ? '⚠ ' : '') + label), el('td', '', shown));
       table.appendChild(tr);
       if (note) {
@@ -437,7 +417,7 @@
         remark.append(td);
         table.appendChild(remark);
       }
-    }
+    });
     page.append(table, el('div', 'foot', Module.sheetFooter()));
   }
 

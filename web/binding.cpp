@@ -21,6 +21,7 @@
 #include "profile_view.hpp"
 #include "replay.hpp"
 #include "sheet.hpp"
+#include "sheetlayout.hpp"
 #include "svg.hpp"
 
 namespace {
@@ -228,8 +229,10 @@ public:
     std::string sheetHtml() const { return ppp::sheetHtml(ppp::bendSheet(form_)); }
     // The sheet as JSON: {"title": ..., "header": [label, ...], "warning": ... or "",
     // "stamp": the result box's words while anything is marked or "", "lines":
-    // [[label, value, value with its unit, note], ...]} (the value with its
-    // unit as the printed sheet writes it: "2 mm", "90°").
+    // [[label, value, value with its unit, note], ...], and the places in
+    // "lines" of the fibre, the developed length and the bend line's first
+    // line: "fibre", "developed", "bendLine"} (the value with its unit as the
+    // printed sheet writes it: "2 mm", "90°").
     std::string sheet() const {
         const ppp::BendSheet s = ppp::bendSheet(form_);
         std::string out = "{\"title\":";
@@ -257,8 +260,17 @@ public:
             appendJson(out, line.note);
             out += ']';
         }
-        out += "]}";
+        out += "],\"fibre\":" + std::to_string(ppp::BendSheet::kFibre);
+        out += ",\"developed\":" + std::to_string(ppp::BendSheet::kDeveloped);
+        out += ",\"bendLine\":" + std::to_string(ppp::BendSheet::kLineFromStart) + "}";
         return out;
+    }
+    // The part drawn to scale for the printed sheet, an <svg> of `width` x
+    // `height` user units (points); empty when it cannot be drawn.
+    std::string sheetDrawing(double width, double height) const {
+        const ppp::picture::ProfilePicture part = ppp::page::oneBendPicture(form_, {0, 0, width, height});
+        if (part.shapes.empty()) return {};
+        return ppp::picture::svg(part.shapes, ppp::picture::kPaperInk, {0, 0, width, height});
     }
 
 private:
@@ -557,6 +569,7 @@ std::string copySheetCommand() { return vcl::toUtf8(ppp::copySheetCommand()); }
 std::string printSheetCommand() { return vcl::toUtf8(ppp::printSheetCommand()); }
 std::string sheetDatePrefix() { return vcl::toUtf8(ppp::sheetDatePrefix()); }
 std::string sheetFooter() { return vcl::toUtf8(ppp::sheetFooter()); }
+std::string noDrawingWords() { return vcl::toUtf8(ppp::page::noDrawingWords()); }
 
 }  // namespace
 
@@ -579,7 +592,8 @@ EMSCRIPTEN_BINDINGS(ppp) {
         .function("marks", &WebForm::marks)
         .function("sheetText", &WebForm::sheetText)
         .function("sheetHtml", &WebForm::sheetHtml)
-        .function("sheet", &WebForm::sheet);
+        .function("sheet", &WebForm::sheet)
+        .function("sheetDrawing", &WebForm::sheetDrawing);
     emscripten::class_<WebProfile>("Profile")
         .constructor<>()
         .function("set", &WebProfile::set)
@@ -601,6 +615,7 @@ EMSCRIPTEN_BINDINGS(ppp) {
     emscripten::function("printSheetCommand", &printSheetCommand);
     emscripten::function("sheetDatePrefix", &sheetDatePrefix);
     emscripten::function("sheetFooter", &sheetFooter);
+    emscripten::function("noDrawingWords", &noDrawingWords);
     emscripten::function("replayVal", &replayVal);
     emscripten::function("replayStr", &replayStr);
 }

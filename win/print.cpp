@@ -151,6 +151,45 @@ void paintRule(HDC dc, const page::Rule& l, const Scale& s) {
     DeleteObject(pen);
 }
 
+// A text of the drawing, centred on its point, in the page's typeface.
+void paintDrawingText(HDC dc, const picture::Shape& t, const picture::Ink& ink, const Scale& s) {
+    const std::wstring text = [&] {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, t.text.data(), static_cast<int>(t.text.size()), nullptr, 0);
+        std::wstring out(static_cast<std::size_t>(std::max(0, n)), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, t.text.data(), static_cast<int>(t.text.size()), out.data(), n);
+        return out;
+    }();
+    HFONT font = makeFont(t.textSize, false, s);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetTextColor(dc, colour(picture::penColour(t, ink)));
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{s.X(t.centre.x - 500), s.Y(t.centre.y - t.textSize), s.X(t.centre.x + 500), s.Y(t.centre.y + t.textSize)};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
+// A dashed straight line of the drawing (a bend line on the blank).
+void paintDashedLine(HDC dc, const picture::Shape& l, const picture::Ink& ink, const Scale& s) {
+    LOGBRUSH brush{BS_SOLID, colour(picture::penColour(l, ink)), 0};
+    const DWORD width = static_cast<DWORD>(s.width(l.penWidth));
+    const DWORD pattern[] = {4 * width, 3 * width};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, width, &brush, 2, pattern);
+    HGDIOBJ old = SelectObject(dc, pen);
+    bool first = true;
+    for (const picture::Step& step : l.steps) {
+        if (first) {
+            MoveToEx(dc, s.X(step.to.x), s.Y(step.to.y), nullptr);
+        } else {
+            LineTo(dc, s.X(step.to.x), s.Y(step.to.y));
+        }
+        first = false;
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+// The drawing's shapes, in the page's points, over its background.
 void paintDrawing(HDC dc, const page::Drawing& d, const Scale& s) {
     const RECT r = rectOf(d.box, s);
     const int saved = SaveDC(dc);
@@ -158,10 +197,18 @@ void paintDrawing(HDC dc, const page::Drawing& d, const Scale& s) {
     HBRUSH background = CreateSolidBrush(colour(d.ink.background));
     FillRect(dc, &r, background);
     DeleteObject(background);
-    // Picture pixels to device units: the crop's width fills the box's.
-    const double scale = static_cast<double>(r.right - r.left) / d.crop.width;
-    const PictureMapping mapping{scale, r.left - d.crop.left * scale, r.top - d.crop.top * scale, &d.ink};
-    for (const picture::Shape& shape : picture::shapes()) paintShape(dc, shape, mapping);
+    // Points to device units, as Scale maps them.
+    const PictureMapping mapping{s.pageScale * s.x, s.area.left + s.left * s.x, static_cast<double>(s.area.top),
+                                 &d.ink};
+    for (const picture::Shape& shape : d.shapes) {
+        if (shape.kind == picture::Shape::Kind::Text) {
+            paintDrawingText(dc, shape, d.ink, s);
+        } else if (shape.dashed) {
+            paintDashedLine(dc, shape, d.ink, s);
+        } else {
+            paintShape(dc, shape, mapping);
+        }
+    }
     RestoreDC(dc, saved);
 }
 

@@ -131,6 +131,7 @@ TEST_F(Marks, NoneAtStartUp) {
 // up to date for 2, and the field and the sheet say so.
 TEST_F(Marks, CommaReadAsTwoIsMarkedOnTheFieldAndTheSheet) {
     edit(form.ci1, u"50");
+    edit(form.ci2, u"30");
     edit(form.ep, u"2,5");
     EXPECT_EQ(vcl::toUtf8(form.ce1.text()), "   52.00");  // computed with 2, as ever
     EXPECT_TRUE(form.resultsCurrent());
@@ -146,9 +147,13 @@ TEST_F(Marks, CommaReadAsTwoIsMarkedOnTheFieldAndTheSheet) {
     EXPECT_EQ(vcl::toUtf8(sheet.lines[4].note), "« 2,5 » est lu 2 : le séparateur décimal est le point.");
     EXPECT_EQ(vcl::toUtf8(ppp::sheetText(sheet)).substr(0, 10), "ATTENTION,");
     EXPECT_NE(vcl::toUtf8(ppp::sheetText(sheet)).find("\nÉpaisseur (mm)\t2,5\t« 2,5 » est lu 2"), std::string::npos);
+    // The thickness, the developed length and the bend line, computed with 2.
     for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
-        EXPECT_EQ(sheet.lines[i].note.empty(), i != 4 && i != 10) << i;
+        EXPECT_EQ(sheet.lines[i].note.empty(), i != 4 && i != 10 && i != 11 && i != 12) << i;
     }
+    EXPECT_EQ(vcl::toUtf8(sheet.lines[ppp::BendSheet::kLineFromStart].note),
+              "Ligne de pli calculée avec l'épaisseur : « 2,5 » est lu 2 : le séparateur décimal est le point.");
+    EXPECT_FALSE(sheet.lines[ppp::BendSheet::kLineFromStart].value.empty());
     EXPECT_EQ(vcl::toUtf8(ppp::resultStamp(sheet)), "À VÉRIFIER");
 }
 
@@ -191,7 +196,14 @@ TEST_F(Marks, UnusableAngleMarksTheResultsUntilAUsableAngle) {
     EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).warning),
               "ATTENTION, fiche à vérifier : des valeurs sont impossibles pour une pièce et des résultats ne sont pas "
               "à jour (voir les remarques).");
-    EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).lines.back().note), "Développé pas à jour : angle inutilisable.");
+    EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).developed().note), "Développé pas à jour : angle inutilisable.");
+    // No bend line for an angle no part has: no number, the reason instead.
+    for (std::size_t i : {ppp::BendSheet::kLineFromStart, ppp::BendSheet::kLineFromEnd}) {
+        const ppp::SheetLine line = ppp::bendSheet(form).lines[i];
+        EXPECT_EQ(vcl::toUtf8(line.value), "");
+        EXPECT_EQ(vcl::toUtf8(line.note), "Pas de ligne de pli : angle entre les ailes de 0° : aucun pli n'a cet angle "
+                                          "(plus de 0° et au plus 180°).");
+    }
 
     edit(form.ang, u"");  // empty: read as 0, marked as such instead
     EXPECT_EQ(marks().size(), stale.size());

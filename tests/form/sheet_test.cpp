@@ -2,6 +2,7 @@
 // their order, its plain text and HTML forms, names, descriptions, tooltips.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,8 +41,10 @@ TEST_F(Sheet, StartUpSheetInTabOrderAsPlainText) {
               "Hauteur intérieure (mm)\t0\n"
               "Hauteur extérieure (mm)\t2,00\n"
               "Fibre neutre\t1/2 épaisseur\n"
-              "Développé (mm)\t0,71\n");
-    EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).lines.back().value), "0.71");
+              "Développé (mm)\t0,71\n"
+              "Ligne de pli depuis le bord de l'aile inclinée (mm)\t\n"
+              "Ligne de pli depuis le bord de l'aile horizontale (mm)\t\n");
+    EXPECT_EQ(vcl::toUtf8(ppp::bendSheet(form).developed().value), "0.71");
     EXPECT_NE(ppp::sheetHtml(ppp::bendSheet(form)).find("<tr><td>Développé (mm)</td><td>0,71</td></tr>"),
               std::string::npos);
 }
@@ -76,7 +79,7 @@ TEST_F(Sheet, ValuesFollowTheForm) {
     form.r2.userClick();
     edit(form.ray, u" 3 ");
     const ppp::BendSheet sheet = ppp::bendSheet(form);
-    ASSERT_EQ(sheet.lines.size(), 11u);
+    ASSERT_EQ(sheet.lines.size(), 13u);
     for (std::size_t i = 0; i < form.fields().size(); ++i) {
         const ppp::FieldWords& words = ppp::fieldWords(static_cast<Field>(i));
         EXPECT_EQ(sheet.lines[i].label,
@@ -109,7 +112,7 @@ TEST_F(Sheet, AnyTextInAFieldKeepsBothFormsWellFormed) {
     EXPECT_NE(html.find("<tr><td>Développé (mm)</td><td>"), std::string::npos);
     std::size_t rows = 0;
     for (std::size_t at = html.find("<tr>"); at != std::string::npos; at = html.find("<tr>", at + 1)) ++rows;
-    EXPECT_EQ(rows, 11u);
+    EXPECT_EQ(rows, 13u);
     EXPECT_NE(text().find("\nHauteur intérieure (mm)\t<b>a&b</b> \"x\"\t« <b>a&b</b> \"x\" » n'est pas un nombre"),
               std::string::npos);
 
@@ -125,8 +128,57 @@ TEST_F(Sheet, AnyTextInAFieldKeepsBothFormsWellFormed) {
     std::size_t lines = 0, tabs = 0, notes = 0;
     for (char c : plain) lines += c == '\n', tabs += c == '\t';
     for (const ppp::SheetLine& line : ppp::bendSheet(form).lines) notes += !line.note.empty();
-    EXPECT_EQ(lines, 12u);
-    EXPECT_EQ(tabs, 11u + notes);
+    EXPECT_EQ(lines, 14u);
+    EXPECT_EQ(tabs, 13u + notes);
+}
+
+// The bend line on the blank, from each end, for the part the window shows:
+// the inclined flange, then half the bend's neutral arc less its two inner
+// setbacks. The two add up to the developed length. No value and no remark
+// while the part has no bend to place (a flange not given yet, a flat part).
+TEST_F(Sheet, BendLineFromEachEndOfTheBlank) {
+    const struct {
+        const char16_t *ep, *ray, *ang, *ci1, *ci2;
+        bool third;
+    } parts[] = {{u"2", u"2", u"90", u"50", u"30", false},
+                 {u"3", u"4", u"30", u"60", u"40", true},
+                 {u"1.5", u"1", u"150", u"25.5", u"80", false},
+                 {u"2", u"0", u"120", u"10", u"10", true}};
+    for (const auto& p : parts) {
+        if (form.r2.checked() != p.third) (p.third ? form.r2 : form.r1).userClick();
+        for (auto [e, t] : {std::pair{&form.ep, p.ep}, {&form.ray, p.ray}, {&form.ang, p.ang}, {&form.ci1, p.ci1},
+                            {&form.ci2, p.ci2}})
+            edit(*e, t);
+        const double s = std::stod(vcl::toUtf8(p.ep)), r = std::stod(vcl::toUtf8(p.ray)),
+                     a = std::stod(vcl::toUtf8(p.ang));
+        const double half = std::acos(-1.0) / 360.0;
+        const double v = (r + s / (p.third ? 3 : 2)) * (180 - a) * 2 * half - 2 * r / std::tan(a * half);
+        const double start = std::stod(vcl::toUtf8(p.ci1)) + v / 2, end = std::stod(vcl::toUtf8(p.ci2)) + v / 2;
+        const ppp::BendSheet sheet = ppp::bendSheet(form);
+        const ppp::SheetLine& fromStart = sheet.lines[ppp::BendSheet::kLineFromStart];
+        const ppp::SheetLine& fromEnd = sheet.lines[ppp::BendSheet::kLineFromEnd];
+        EXPECT_NEAR(std::stod(vcl::toUtf8(fromStart.value)), start, 0.0051) << vcl::toUtf8(p.ang);
+        EXPECT_NEAR(std::stod(vcl::toUtf8(fromEnd.value)), end, 0.0051) << vcl::toUtf8(p.ang);
+        EXPECT_NEAR(std::stod(vcl::toUtf8(fromStart.value)) + std::stod(vcl::toUtf8(fromEnd.value)),
+                    std::stod(vcl::toUtf8(sheet.developed().value)), 0.0101);
+        EXPECT_TRUE(fromStart.note.empty() && fromEnd.note.empty() && sheet.warning.empty());
+        EXPECT_EQ(vcl::toUtf8(ppp::valueWithUnit(fromStart)), vcl::toUtf8(fromStart.value) + " mm");
+    }
+    // Copied with the decimal comma, as every number of the sheet.
+    const std::string copied = vcl::toUtf8(ppp::withDecimalComma(ppp::bendSheet(form).lines[ppp::BendSheet::kLineFromEnd].value));
+    EXPECT_NE(copied.find(','), std::string::npos);
+    EXPECT_NE(text().find("\nLigne de pli depuis le bord de l'aile horizontale (mm)\t" + copied + "\n"), std::string::npos);
+    for (const char16_t* flat : {u"180", u"180.0"}) {
+        edit(form.ang, flat);
+        const ppp::BendSheet sheet = ppp::bendSheet(form);
+        EXPECT_TRUE(sheet.warning.empty());
+        EXPECT_EQ(sheet.lines[ppp::BendSheet::kLineFromStart].value, u"");
+        EXPECT_EQ(sheet.lines[ppp::BendSheet::kLineFromStart].note, u"");
+    }
+    edit(form.ang, u"90");
+    edit(form.ci2, u"0");
+    EXPECT_EQ(ppp::bendSheet(form).lines[ppp::BendSheet::kLineFromEnd].value, u"");
+    EXPECT_EQ(ppp::bendSheet(form).lines[ppp::BendSheet::kLineFromEnd].note, u"");
 }
 
 TEST(Words, NamesDescriptionsAndToolTips) {

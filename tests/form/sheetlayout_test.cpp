@@ -33,6 +33,8 @@ struct Layout : ::testing::Test {
             if (const auto* t = std::get_if<page::Text>(&item)) out.push_back(vcl::toUtf8(t->text));
         return out;
     }
+    // Every item of the page, and every point of its drawing, inside the page.
+    void checkEverythingOnThePage();
     static bool has(const std::vector<std::string>& texts, const std::string& text) {
         for (const std::string& t : texts)
             if (t == text) return true;
@@ -72,8 +74,18 @@ TEST_F(Layout, WarnsAndRemarksOnlyWhileSomethingIsMarked) {
 }
 
 TEST_F(Layout, EverythingStaysOnThePage) {
-    edit(form.ang, u"0");  // results not up to date: the result box's remark too
+    edit(form.ci1, u"500");  // a long part, drawn, remarked (computed with 2)
+    edit(form.ci2, u"8");
     edit(form.ep, u"2,5");
+    checkEverythingOnThePage();
+    edit(form.ang, u"0");  // results not up to date: the result box's remark too; nothing drawn
+    checkEverythingOnThePage();
+    const page::ResultBox r = page::resultBox(ppp::bendSheet(form));
+    EXPECT_TRUE(r.marked);
+    EXPECT_EQ(vcl::toUtf8(r.note), "Développé pas à jour : angle inutilisable.");
+}
+
+void Layout::checkEverythingOnThePage() {
     for (double width : {400.0, 523.0, 770.0}) {
         const page::Page p = layOut(width);
         EXPECT_EQ(p.width, width);
@@ -88,16 +100,58 @@ TEST_F(Layout, EverythingStaysOnThePage) {
                 EXPECT_TRUE(inside(f->box));
             } else if (const auto* d = std::get_if<page::Drawing>(&item)) {
                 EXPECT_TRUE(inside(d->box));
-                EXPECT_NEAR(d->box.height / d->box.width, d->crop.height / d->crop.width, 1e-12);
+                for (const ppp::picture::Shape& shape : d->shapes) {
+                    for (const ppp::picture::Step& step : shape.steps) {
+                        if (step.kind == ppp::picture::Step::Kind::Line) {
+                            EXPECT_TRUE(inside({step.to.x, step.to.y, 0, 0}));
+                        }
+                    }
+                    if (shape.kind == ppp::picture::Shape::Kind::Text) {
+                        EXPECT_TRUE(inside({shape.centre.x, shape.centre.y, 0, 0})) << shape.text;
+                    }
+                }
             } else if (const auto* r = std::get_if<page::Rule>(&item)) {
                 EXPECT_TRUE(inside({std::min(r->x1, r->x2), std::min(r->y1, r->y2), std::abs(r->x2 - r->x1),
                                     std::abs(r->y2 - r->y1)}));
             }
         }
     }
-    const page::ResultBox r = page::resultBox(ppp::bendSheet(form));
-    EXPECT_TRUE(r.marked);
-    EXPECT_EQ(vcl::toUtf8(r.note), "Développé pas à jour : angle inutilisable.");
+}
+
+// The printed drawing is the part to scale: the inclined flange leaves the
+// bend at the angle typed from the horizontal flange, so that a 30°, a 90° and
+// a 150° part have sections of their own proportions; the blank is as long as
+// the developed length and its bend line where the sheet places it.
+TEST_F(Layout, TheDrawingFollowsTheAngleTyped) {
+    edit(form.ep, u"0.5");
+    edit(form.ray, u"0.5");
+    edit(form.ci1, u"100");
+    edit(form.ci2, u"100");
+    for (const double angle : {30.0, 60.0, 90.0, 120.0, 150.0}) {
+        edit(form.ang, vcl::fromUtf8(std::to_string(static_cast<int>(angle))));
+        const page::Box area{0, 0, 523, 320};
+        const ppp::picture::ProfilePicture part = page::oneBendPicture(form, area);
+        ASSERT_FALSE(part.shapes.empty()) << angle;
+        // Thin sheet, small radius: nearly the two flanges' lines.
+        const double c = std::cos(angle * std::acos(-1.0) / 180), s = std::sin(angle * std::acos(-1.0) / 180);
+        const double width = 100 - std::min(0.0, 100 * c), height = 100 * s;
+        EXPECT_NEAR(part.section.width / part.section.height, width / height, 0.04 * width / height) << angle;
+        const ppp::BendSheet sheet = ppp::bendSheet(form);
+        EXPECT_NEAR(part.blank.width / part.scale, std::stod(vcl::toUtf8(sheet.developed().value)), 0.006) << angle;
+        ASSERT_EQ(part.lines.size(), 1u);
+        EXPECT_NEAR((part.lines[0] - part.blank.left) / part.scale,
+                    std::stod(vcl::toUtf8(sheet.lines[ppp::BendSheet::kLineFromStart].value)), 0.006);
+    }
+    // The page draws it; where there is no part to draw, it says why.
+    auto drawn = [this] {
+        for (const page::Item& item : layOut().items)
+            if (const auto* d = std::get_if<page::Drawing>(&item)) return !d->shapes.empty();
+        return false;
+    };
+    EXPECT_TRUE(drawn());
+    edit(form.ang, u"180");
+    EXPECT_FALSE(drawn());
+    EXPECT_TRUE(has(texts(layOut()), vcl::toUtf8(page::noDrawingWords())));
 }
 
 TEST_F(Layout, AShorterAreaGetsThePageSmallerAndCentred) {

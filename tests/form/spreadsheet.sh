@@ -44,7 +44,7 @@ for kind in txt:Gnumeric_stf:stf_csvtab html:Gnumeric_html:html; do
         esac
         row=$((row + 1))
     done < "$work/expected.tsv"
-    [ $row -eq 11 ] || { echo "$ext: $row lines"; status=1; }
+    [ $row -eq 13 ] || { echo "$ext: $row lines"; status=1; }
 done
 [ $status -eq 0 ] && echo "the copied sheet's numbers are read as numbers (text and HTML)"
 exit $status

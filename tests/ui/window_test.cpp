@@ -545,11 +545,43 @@ private slots:
             QVERIFY2(text.contains(q(line.label)), qPrintable(q(line.label)));
             QVERIFY2(text.contains(q(line.value)), qPrintable(q(line.value)));
         }
-        // The nine values on the drawing and again in the list.
-        for (vcl::Edit* e : form_->fields()) {
-            const QString value = q(ppp::withoutLeadingBlanks(e->text()));
-            QVERIFY2(text.count(value) >= 2, qPrintable(value));
+        // The part drawn to scale: its two flanges and the bend line's place
+        // on the blank written on the drawing (with the decimal comma, at most
+        // two decimals), and again in the list.
+        const ppp::BendSheet sheet = ppp::bendSheet(*form_);
+        for (std::size_t i : {std::size_t(ppp::Field::ci1), std::size_t(ppp::Field::ci2),
+                              ppp::BendSheet::kLineFromStart}) {
+            const QString value = q(sheet.lines[i].value);
+            QVERIFY2(!value.isEmpty() && text.contains(value + " mm"), qPrintable(value));
+            QString drawn = QString(value).replace('.', ',');
+            if (drawn.contains(',')) {
+                while (drawn.endsWith('0')) drawn.chop(1);
+                if (drawn.endsWith(',')) drawn.chop(1);
+            }
+            QVERIFY2(QRegularExpression("(^|\\s)" + QRegularExpression::escape(drawn) + "(\\s|$)").match(text).hasMatch(),
+                     qPrintable(drawn + " in\n" + text));
         }
+    }
+
+    // The part drawn at each angle with the bend line's place on its blank;
+    // drawn from a value read otherwise than written, the drawing carries the
+    // remark. PPP_SHEET_30_PDF, PPP_SHEET_150_PDF and PPP_SHEET_MARKED_PDF
+    // keep the files.
+    void sheetPdfAngles() {
+        for (const auto& [name, keys] : {std::pair{"ci1", "50"}, {"ci2", "30"}}) type(edit(name), keys);
+        for (const auto& [angle, keep] : {std::pair{"30", "PPP_SHEET_30_PDF"}, {"150", "PPP_SHEET_150_PDF"}}) {
+            type(edit("ang"), angle);
+            const QString text = pageText(keep);
+            const QString line = q(ppp::bendSheet(*form_).lines[ppp::BendSheet::kLineFromStart].value);
+            QVERIFY2(!line.isEmpty() && text.contains(line + " mm"), qPrintable(text));
+            QVERIFY2(text.contains(QString(line).replace('.', ',')), qPrintable(line));
+        }
+        type(edit("ang"), "90");
+        type(edit("ep"), "2,5");
+        const QString text = QString(pageText("PPP_SHEET_MARKED_PDF")).replace(QRegularExpression("\\s+"), " ");
+        // On the drawing and under each of the two lines of the list.
+        QVERIFY2(text.count("Ligne de pli calculée avec l'épaisseur : « 2,5 » est lu 2") >= 3, qPrintable(text));
+        QVERIFY(text.contains("50,36"));
     }
 
     // While anything is marked the page says so at its top, beside each

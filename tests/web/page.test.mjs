@@ -59,6 +59,8 @@ const PART_SHEET = [
   'Hauteur extérieure (mm)\t52.00',
   'Fibre neutre\t1/2 épaisseur',
   'Développé (mm)\t80.71',
+  "Ligne de pli depuis le bord de l'aile inclinée (mm)\t50.36",
+  "Ligne de pli depuis le bord de l'aile horizontale (mm)\t30.36",
 ].join('\n') + '\n';
 // Copied, its numbers have the decimal comma, as a French spreadsheet reads them.
 const PART_SHEET_COPIED = PART_SHEET.replace(/(\d)\.(\d)/g, '$1,$2');
@@ -178,7 +180,10 @@ test('« Imprimer la fiche » prints the sheet through the print style', async (
         const re = (t) => t.replace(/[/().]/g, '\\$&');
         assert.match(text, new RegExp(`${re(label)}\\s+${re(v)}`), line);
       }
-      assert.ok((text.match(/52\.00/g) || []).length >= 4, 'ce1 and he on the drawing and in the list');
+      // The part drawn to scale: the bend line's place on the blank written on
+      // the drawing, with the decimal comma, and in the list.
+      assert.match(text, /Ligne de pli depuis le bord de l'aile inclinée \(mm\)\s+50\.36 mm/);
+      assert.match(text, /(^|\s)50,36(\s|$)/);
       // Nothing of the screen's page is printed.
       assert.ok(!text.includes('Copier la fiche'));
     } finally {
