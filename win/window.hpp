@@ -17,6 +17,7 @@
 #include <deque>
 #include <optional>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Ppp.hpp"
@@ -27,6 +28,19 @@ namespace ppp::win {
 // at its first ".", the first character as it is and the rest in lower case.
 std::wstring applicationTitle(std::wstring_view executablePath);
 std::wstring applicationTitle();  // of the running program
+
+// A mark: a red frame around the control with a "!" badge above its top-right
+// corner, painted on its parent; markRect is the rectangle it takes there.
+RECT markRect(HWND parent, HWND control);
+void paintMark(HDC dc, const RECT& all);
+// The mark's colours: the frame and badge, and the tint of a marked field.
+inline constexpr COLORREF kMarkRed = RGB(200, 0, 0);
+inline constexpr COLORREF kMarkTint = RGB(255, 222, 222);
+
+// Text and an HTML page on the clipboard (CF_UNICODETEXT and "HTML Format").
+void copyToClipboard(HWND owner, const std::u16string& text, const std::string& html);
+
+class ProfileWindow;
 
 class Window {
 public:
@@ -57,6 +71,11 @@ public:
     // (the context menus): the items written at the top of the page.
     void printSheet();
     void editSheetHeader();
+
+    // The profile window (Ctrl+Shift+P, the button « Profil à plusieurs
+    // plis… », or the system menu): built when first opened, then kept.
+    void openProfile();
+    ProfileWindow* profileWindow() const { return profile_.get(); }
 
 private:
     static LRESULT CALLBACK formProc(HWND, UINT, WPARAM, LPARAM);
@@ -113,6 +132,8 @@ private:
     // Program writes in progress: their EN_CHANGE is not a user's edit.
     int applying_ = 0;
     std::deque<std::function<void()>> posted_;
+    HWND openProfile_ = nullptr;  // the button that opens the profile window
+    std::unique_ptr<ProfileWindow> profile_;
 };
 
 }  // namespace ppp::win
