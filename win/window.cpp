@@ -305,13 +305,16 @@ void Window::openProfile() {
 int Window::run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (profile_ && profile_->preTranslate(msg)) continue;
-        if (formKey(msg)) continue;
-        if (IsDialogMessageW(hwnd_, &msg)) continue;
+        if (preTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
+}
+
+bool Window::preTranslate(MSG& msg) {
+    if (profile_ && profile_->preTranslate(msg)) return true;
+    return formKey(msg) || IsDialogMessageW(hwnd_, &msg);
 }
 
 bool Window::formKey(const MSG& msg) {

@@ -58,6 +58,12 @@ public:
     void show(int showCommand);
     // Runs the message loop until the window is closed; returns the exit code.
     int run();
+    // What the loop does with a message before dispatching it: the windows'
+    // own keys, then the dialog manager's. True when it is handled.
+    bool preTranslate(MSG& msg);
+    // The words of the mark shown on a field (in the order of ppp::Field) or,
+    // last, on the read-out; empty when unmarked.
+    const std::u16string& markShown(std::size_t i) const { return marks_[i]; }
 
     // The error box: modal, stop icon, one OK button, titled with the
     // program's title.

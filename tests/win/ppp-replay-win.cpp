@@ -12,7 +12,10 @@
 //                      the controls: the fields, the lists, the read-out, the
 //                      results table, and the marks shown
 //
-// The one-bend window's commands are not played here (status 2).
+// The one-bend window's commands: a field gets the focus (SetFocus) and its
+// whole text replaced at once; a fibre button gets BM_CLICK; Enter, Tab,
+// Shift+Tab and Down are posted to the focused control and go through the
+// window's message loop; show and marks read the controls and the marks shown.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -62,17 +65,91 @@ public:
         settle();
     }
 
-    void edit(const std::string&, const std::u16string&) override { oneBend(); }
-    void focus(const std::string&) override { oneBend(); }
-    void click(const std::string&) override { oneBend(); }
-    void key(ppp::replay::Key) override { oneBend(); }
-    ppp::replay::State state() override { oneBend(); }
+    // The one-bend window: a field takes the focus (SetFocus, as a click
+    // gives it), then its whole text is replaced at once.
+    void edit(const std::string& name, const std::u16string& text) override {
+        HWND e = field(name);
+        useMain();
+        SetFocus(e);
+        settle();
+        if (text.empty() && GetWindowTextLengthW(e) == 0) {
+            // No key edits an empty field; the protocol still asks for one
+            // editing action, which the window receives as the edit's own.
+            SendMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(e), EN_CHANGE),
+                         reinterpret_cast<LPARAM>(e));
+            return;
+        }
+        SendMessageW(e, EM_SETSEL, 0, -1);
+        SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    void focus(const std::string& name) override {
+        useMain();
+        if (name == "r1" || name == "r2") {
+            HWND r = button(name);
+            if (SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+                SetFocus(r);
+            } else {
+                form_.focus(name == "r1" ? &form_.r1 : &form_.r2);
+            }
+            return;
+        }
+        SetFocus(field(name));
+    }
+
+    void click(const std::string& name) override {
+        useMain();
+        SendMessageW(button(name), BM_CLICK, 0, 0);
+    }
+
+    // A key pressed and released on the focused control, through the
+    // window's message loop (the thread's key state holds Shift for Shift+Tab).
+    void key(ppp::replay::Key key) override {
+        useMain();
+        UINT vk = VK_RETURN;
+        bool shift = false;
+        switch (key) {
+        case ppp::replay::Key::Enter: vk = VK_RETURN; break;
+        case ppp::replay::Key::Tab: vk = VK_TAB; break;
+        case ppp::replay::Key::Backtab: vk = VK_TAB; shift = true; break;
+        case ppp::replay::Key::Down: vk = VK_DOWN; break;
+        }
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        keys[VK_CONTROL] = 0;
+        keys[VK_MENU] = 0;
+        SetKeyboardState(keys);
+        HWND target = GetFocus() ? GetFocus() : window_.handle();
+        const UINT scan = MapVirtualKeyW(vk, 0 /* MAPVK_VK_TO_VSC */);
+        PostMessageW(target, WM_KEYDOWN, vk, 1 | (static_cast<LPARAM>(scan) << 16));
+        PostMessageW(target, WM_KEYUP, vk, 1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+        settle();
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+
+    ppp::replay::State state() override {
+        ppp::replay::State s;
+        for (std::size_t i = 0; i < 9; ++i) s.texts[i] = utf8(field(ppp::win::kFieldNames[i]));
+        s.texts[9] = utf8(GetDlgItem(GetDlgItem(window_.handle(), ppp::win::kPanel), ppp::win::kReadout));
+        s.focus = "none";
+        if (HWND f = GetFocus()) {
+            const int id = GetDlgCtrlID(f);
+            if (id >= ppp::win::kFirstField && id < ppp::win::kFirstField + 9 && GetParent(f) == window_.handle())
+                s.focus = ppp::win::kFieldNames[id - ppp::win::kFirstField];
+            if (id == ppp::win::kR1 || id == ppp::win::kR2) s.focus = id == ppp::win::kR1 ? "r1" : "r2";
+        }
+        s.fibre = SendMessageW(button("r1"), BM_GETCHECK, 0, 0) == BST_CHECKED ? "r1" : "r2";
+        for (std::size_t i = 0; i < s.marks.size(); ++i) s.marks[i] = vcl::toUtf8(window_.markShown(i));
+        return s;
+    }
 
     void settle() override {
         MSG msg;
         for (int round = 0; round < 3; ++round)
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (auto* p = window_.profileWindow(); p && p->preTranslate(msg)) continue;
+                if (window_.preTranslate(msg)) continue;
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }
@@ -157,7 +234,23 @@ public:
     }
 
 private:
-    [[noreturn]] static void oneBend() { throw BadCommand{"the one-bend window is not driven by ppp-replay-win"}; }
+    HWND field(const std::string& name) {
+        for (int i = 0; i < 9; ++i)
+            if (name == ppp::win::kFieldNames[i]) return GetDlgItem(window_.handle(), ppp::win::kFirstField + i);
+        throw BadCommand{"not a field: " + name};
+    }
+    HWND button(const std::string& name) {
+        if (name == "r1") return GetDlgItem(window_.handle(), ppp::win::kR1);
+        if (name == "r2") return GetDlgItem(window_.handle(), ppp::win::kR2);
+        throw BadCommand{"not a fibre button: " + name};
+    }
+    // Back to the one-bend window after the profile window, as a user clicks on it.
+    void useMain() {
+        if (GetActiveWindow() == window_.handle()) return;
+        SetActiveWindow(window_.handle());
+        SetForegroundWindow(window_.handle());
+        settle();
+    }
 
     // The profile window, opened as a user opens it at the first profile command.
     ppp::win::ProfileWindow& profileWindow() {
