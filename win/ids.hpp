@@ -18,7 +18,7 @@ inline constexpr int kSheetHeader = 132;  // "En-tête de la fiche…"
 inline constexpr int kOpenProfile = 133;  // the button « Profil à plusieurs plis… »
 // The system menu's entry that opens the profile window (a multiple of 16,
 // below the system's own commands).
-inline constexpr UINT kOpenProfileCommand = 0x0150;
+inline constexpr unsigned int kOpenProfileCommand = 0x0150;
 
 // The profile window's controls: kProfileFirst + profileview::Control, and
 // their labels from kProfileLabels.

@@ -23,6 +23,7 @@ using Input = ProfileForm::Input;
 
 namespace {
 
+constexpr UINT kEndEdit = WM_APP + 2;  // the cell's editor lost the focus
 constexpr const wchar_t* kRegistryKey = L"Software\\Ravelon\\prise-par-pli\\profil";
 
 // Dynamic annotation of the standard controls' accessible properties (as the
@@ -132,8 +133,15 @@ void ProfileWindow::build() {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT frame{0, 0, static_cast<LONG>(std::lround(1000 * scale_)), static_cast<LONG>(std::lround(660 * scale_))};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
-    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kProfileClass, w(title), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                            frame.right - frame.left, frame.bottom - frame.top, owner_, nullptr, instance_, this);
+    // Centred in the work area of the primary monitor, never larger than it.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = std::min<int>(frame.right - frame.left, work.right - work.left);
+    const int height = std::min<int>(frame.bottom - frame.top, work.bottom - work.top);
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kProfileClass, w(title), style, x, y, width, height, owner_, nullptr,
+                            instance_, this);
 
     // The controls, created in tab order, each after its label.
     auto create = [&](Control c, const wchar_t* cls, DWORD childStyle, DWORD exStyle = 0) {
@@ -286,6 +294,13 @@ void ProfileWindow::layout() {
     place(control(Control::Drawing), right, drawingTop, rightWidth, resultsTop - s(30) - drawingTop);
     place(labels_[static_cast<std::size_t>(Control::Results)], right, resultsTop - s(22), rightWidth, rowHeight - s(4));
     place(control(Control::Results), right, resultsTop, rightWidth, resultsHeight);
+    // The results' columns share the table's width: the bend lines' wider.
+    {
+        constexpr int kShares[view::kResultColumns] = {12, 14, 14, 22, 20, 18};
+        const int inside = rightWidth - GetSystemMetrics(SM_CXVSCROLL) - s(6);
+        for (std::size_t c = 0; c < view::kResultColumns; ++c)
+            ListView_SetColumnWidth(control(Control::Results), static_cast<int>(c), inside * kShares[c] / 100);
+    }
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -776,14 +791,12 @@ LRESULT CALLBACK ProfileWindow::listProc(HWND hwnd, UINT message, WPARAM wParam,
     auto* self = reinterpret_cast<ProfileWindow*>(data);
     switch (message) {
     case WM_COMMAND:
-        // The cell's editor loses the focus: what it holds is kept.
+        // The cell's editor loses the focus: what it holds is kept, once the
+        // editor is done with the message.
         if (LOWORD(wParam) == kProfileCellEditor && HIWORD(wParam) == EN_KILLFOCUS &&
             reinterpret_cast<HWND>(lParam) == self->editor_)
-            self->endEdit(true);
+            PostMessageW(self->hwnd_, kEndEdit, reinterpret_cast<WPARAM>(self->editor_), 0);
         return 0;
-    case WM_GETDLGCODE:
-        // Enter and the characters reach the list, for its cells.
-        return DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         const RECT r = self->cellRect(self->row_, self->column_);
@@ -951,9 +964,9 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
         break;
     }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) endEdit(true);
-        break;
+    case kEndEdit:
+        if (editor_ && reinterpret_cast<HWND>(wParam) == editor_ && GetFocus() != editor_) endEdit(true);
+        return 0;
     case WM_CLOSE:
         // Closed, it keeps its profile for the next opening.
         endEdit(true);
