@@ -76,7 +76,57 @@ std::wstring readValue(HKEY key, const wchar_t* name, bool& found) {
 
 std::string fromWide(const std::wstring& s) { return utf8(std::u16string(s.begin(), s.end())); }
 
+// The thread's DPI awareness, per monitor while it lives (Windows 10 1703
+// and later; elsewhere nothing changes and the system scales the window).
+class ThreadDpi {
+public:
+    ThreadDpi() {
+        if (set_) previous_ = set_(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // per monitor, v2
+    }
+    ~ThreadDpi() {
+        if (set_ && previous_) set_(previous_);
+    }
+    ThreadDpi(const ThreadDpi&) = delete;
+    ThreadDpi& operator=(const ThreadDpi&) = delete;
+
+private:
+    using Set = HANDLE(WINAPI*)(HANDLE);
+    Set set_ = reinterpret_cast<Set>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+    HANDLE previous_ = nullptr;
+};
+
+// A window's pixels per 1/96 inch, or 0 where the system cannot tell.
+double windowScale(HWND hwnd) {
+    using Get = UINT(WINAPI*)(HWND);
+    static const Get get =
+        reinterpret_cast<Get>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = get ? get(hwnd) : 0;
+    return dpi ? dpi / 96.0 : 0;
+}
+
 }  // namespace
+
+void ProfileWindow::makeFonts() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW text = metrics.lfMessageFont;
+    text.lfHeight = -static_cast<LONG>(std::lround(12 * scale_));
+    LOGFONTW big = metrics.lfMessageFont;
+    big.lfHeight = -static_cast<LONG>(std::lround(30 * scale_));
+    big.lfWeight = FW_BOLD;
+    HFONT oldFont = std::exchange(font_, CreateFontIndirectW(&text));
+    HFONT oldBig = std::exchange(bigFont_, CreateFontIndirectW(&big));
+    for (std::size_t i = 0; i < view::kControlCount; ++i) {
+        if (labels_[i]) SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        if (controls_[i])
+            SendMessageW(controls_[i], WM_SETFONT,
+                         reinterpret_cast<WPARAM>(Control(i) == Control::Readout ? bigFont_ : font_), TRUE);
+    }
+    if (oldFont) DeleteObject(oldFont);
+    if (oldBig) DeleteObject(oldBig);
+}
 
 ProfileWindow::ProfileWindow(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner) {
     build();
@@ -114,19 +164,15 @@ void ProfileWindow::build() {
     dc.lpszClassName = kProfileDrawingClass;
     RegisterClassExW(&dc);
 
+    // The window follows its monitor's DPI itself (crisp at any scale) where
+    // the system lets a window do so; the one-bend window keeps its pixels.
+    const ThreadDpi dpi;
     {
         HDC screen = GetDC(nullptr);
         scale_ = GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
         ReleaseDC(nullptr, screen);
     }
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
-    LOGFONTW big = metrics.lfMessageFont;
-    big.lfHeight = -static_cast<LONG>(std::lround(30 * scale_));
-    big.lfWeight = FW_BOLD;
-    bigFont_ = CreateFontIndirectW(&big);
+    makeFonts();
     tint_ = CreateSolidBrush(kMarkTint);
 
     const std::u16string title = u16(kProfileWindowTitle);
@@ -142,6 +188,10 @@ void ProfileWindow::build() {
     const int y = work.top + (work.bottom - work.top - height) / 2;
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kProfileClass, w(title), style, x, y, width, height, owner_, nullptr,
                             instance_, this);
+    if (const double own = windowScale(hwnd_); own > 0 && own != scale_) {
+        scale_ = own;
+        makeFonts();
+    }
 
     // The controls, created in tab order, each after its label.
     auto create = [&](Control c, const wchar_t* cls, DWORD childStyle, DWORD exStyle = 0) {
@@ -294,6 +344,8 @@ void ProfileWindow::layout() {
     place(control(Control::Drawing), right, drawingTop, rightWidth, resultsTop - s(30) - drawingTop);
     place(labels_[static_cast<std::size_t>(Control::Results)], right, resultsTop - s(22), rightWidth, rowHeight - s(4));
     place(control(Control::Results), right, resultsTop, rightWidth, resultsHeight);
+    for (std::size_t c = 0; c < view::kColumns; ++c)
+        ListView_SetColumnWidth(control(Control::List), static_cast<int>(c), s(c == view::kCompensation ? 100 : 78));
     // The results' columns share the table's width: the bend lines' wider.
     {
         constexpr int kShares[view::kResultColumns] = {12, 14, 14, 22, 20, 18};
@@ -646,8 +698,11 @@ void ProfileWindow::paintDrawing(HDC dc, const RECT& area) {
     const RECT all{0, 0, width, height};
     FillRect(mem, &all, background);
     DeleteObject(background);
-    const picture::ProfilePicture d = picture::profilePicture(form_, {0, 0, double(width - 1), double(height - 1)});
-    const PictureMapping mapping{1.0, 0.0, 0.0, &ink};
+    // Laid out in pixels of 1/96 inch, painted at the screen's scale: the
+    // lines, numbers and arrows keep their size, drawn at full resolution.
+    const picture::ProfilePicture d =
+        picture::profilePicture(form_, {0, 0, (width - 1) / scale_, (height - 1) / scale_});
+    const PictureMapping mapping{scale_, 0.0, 0.0, &ink};
     for (const picture::Shape& s : d.shapes) paintShape(mem, s, mapping);
     if (form_.shown() && !form_.current()) {
         // The drawing of the last accepted profile: said so, as the read-out is marked.
@@ -894,6 +949,17 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         if (controls_[0]) layout();
         break;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: the size the system proposes,
+        // fonts and places at the new scale.
+        scale_ = HIWORD(wParam) / 96.0;
+        makeFonts();
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        layout();
+        return 0;
+    }
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize = {static_cast<LONG>(720 * scale_), static_cast<LONG>(520 * scale_)};

@@ -59,6 +59,7 @@ private:
     LRESULT notify(NMHDR* header);
 
     void build();
+    void makeFonts();  // at scale_, given to every control
     void layout();
     void load();
     void save() const;
