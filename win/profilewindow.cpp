@@ -832,6 +832,33 @@ bool ProfileWindow::preTranslate(MSG& msg) {
             }
         }
     }
+    if (msg.message == WM_SYSCHAR) {
+        // Alt and a label's underlined letter: the focus to its control (its
+        // text selected), or the button pressed.
+        wchar_t typed[2] = {static_cast<wchar_t>(msg.wParam), 0};
+        CharLowerW(typed);
+        for (std::size_t i = 0; i < view::kControlCount; ++i) {
+            if (!controls_[i] || !view::tabStop(Control(i))) continue;
+            const std::u16string label = u16(view::words(Control(i)).label);
+            const auto amp = label.find(u'&');
+            if (amp == std::u16string::npos || amp + 1 >= label.size()) continue;
+            wchar_t letter[2] = {static_cast<wchar_t>(label[amp + 1]), 0};
+            CharLowerW(letter);
+            if (letter[0] != typed[0]) continue;
+            endEdit(true);
+            HWND h = controls_[i];
+            wchar_t cls[16] = {};
+            GetClassNameW(h, cls, 16);
+            if (std::wstring_view(cls) == L"Button") {
+                SendMessageW(h, BM_CLICK, 0, 0);
+            } else {
+                SetFocus(h);
+                if (std::wstring_view(cls) == L"Edit") SendMessageW(h, EM_SETSEL, 0, -1);
+            }
+            SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+            return true;
+        }
+    }
     if (msg.message == WM_CHAR && msg.hwnd == list && msg.wParam >= 0x20 && msg.wParam != 0x7F && !ctrl) {
         // A character typed on a cell starts its editor with it.
         const std::u16string typed(1, static_cast<char16_t>(msg.wParam));

@@ -13,7 +13,7 @@
 //   ppp-wintext maximize  -> maximises the form's window
 //   ppp-wintext profil    -> the profile window: "title [TEXT]", "profil [TEXT]",
 //                            "ep [TEXT]", "de [TEXT]", "focus NAME" (profil, ep,
-//                            liste, or other)
+//                            liste, or other), "place X Y WIDTH HEIGHT" (« Profil »)
 //   ppp-wintext printer NAME FILE -> adds the printer NAME, Wine's PostScript
 //                            driver writing to the Unix file FILE, and makes
 //                            it the default printer (for the print test)
@@ -219,6 +219,9 @@ int wmain(int argc, wchar_t** argv) {
             if (id == kList) focus = "liste";
         }
         std::printf("focus %s\n", focus.c_str());
+        RECT r{};
+        GetWindowRect(GetDlgItem(window, ppp::win::kProfileFirst + kText), &r);
+        std::printf("place %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         return 0;
     }
     HWND form = FindWindowW(ppp::win::kFormClass, nullptr);

@@ -387,6 +387,20 @@ if [ -n "$pid" ]; then
       /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
       END {print w "x" h "+" x "+" y}')" +repage "$(dirname "$shot")/profil-windows.png"
   fi
+  # Alt+P puts the focus in « Profil », its text selected; a flange shorter
+  # than its bends' setbacks is refused: a red frame around the field.
+  xdotool key alt+p
+  wait_profil "focus profil" "Alt+P: the focus in « Profil »"
+  xdotool type --delay 60 "40 90 1 90 40"
+  wait_profil "profil [40 90 1 90 40]" "typing a profile with a flange of 1"
+  read -r _ x y w h <<< "$(state profil | grep '^place ')"
+  got=""
+  for _ in $(seq 40); do
+    got=$(pixel $((x - 1)) $((y + h / 2)))
+    [ "$got" = "#C80000" ] && break
+    sleep 0.25
+  done
+  expect "a red frame around « Profil » (a flange too short)" "#C80000" "$got"
 else
   fail "no window named « Profil à plusieurs plis » on the screen"
 fi
