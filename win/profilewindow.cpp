@@ -112,7 +112,8 @@ void ProfileWindow::makeFonts() {
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     LOGFONTW text = metrics.lfMessageFont;
-    text.lfHeight = -static_cast<LONG>(std::lround(12 * scale_));
+    // The system's message font, at the window's scale.
+    text.lfHeight = static_cast<LONG>(std::lround(text.lfHeight * scale_ / systemScale_));
     LOGFONTW big = metrics.lfMessageFont;
     big.lfHeight = -static_cast<LONG>(std::lround(30 * scale_));
     big.lfWeight = FW_BOLD;
@@ -169,7 +170,7 @@ void ProfileWindow::build() {
     const ThreadDpi dpi;
     {
         HDC screen = GetDC(nullptr);
-        scale_ = GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
+        scale_ = systemScale_ = GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
         ReleaseDC(nullptr, screen);
     }
     makeFonts();
@@ -642,7 +643,8 @@ void ProfileWindow::applyMarks() {
         }
         HWND h = control(kMarked[i]);
         if (mark == marks_[i]) continue;
-        const RECT before = markRect(hwnd_, h);
+        RECT before = markRect(hwnd_, h);
+        InflateRect(&before, 1, 1);  // the badge's last column too
         InvalidateRect(hwnd_, &before, TRUE);
         marks_[i] = std::move(mark);
         InvalidateRect(h, nullptr, TRUE);

@@ -93,7 +93,8 @@ private:
     HFONT bigFont_ = nullptr;
     HBRUSH tint_ = nullptr;
     IAccPropServices* accProps_ = nullptr;
-    double scale_ = 1.0;  // the screen's pixels per 1/96 inch
+    double scale_ = 1.0;        // the window's pixels per 1/96 inch
+    double systemScale_ = 1.0;  // the system's, which its fonts are given at
 
     ProfileForm form_;
     std::vector<profileview::Row> rows_;
