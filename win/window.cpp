@@ -673,6 +673,9 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         AppendMenuW(menu, MF_STRING, kCopySheet, w(copy));
         AppendMenuW(menu, MF_STRING, kPrintSheet, w(print));
         AppendMenuW(menu, MF_STRING, kSheetHeader, w(header));
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        const std::u16string profile = vcl::fromUtf8(ppp::kProfileOpenCommand) + u"\tCtrl+Maj+P";
+        AppendMenuW(menu, MF_STRING, kOpenProfile, w(profile));
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (at.x == -1 && at.y == -1) {  // from the keyboard: at the read-out
             RECT r{};
@@ -684,6 +687,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (chosen == kCopySheet) copySheet();
         if (chosen == kPrintSheet) printSheet();
         if (chosen == kSheetHeader) editSheetHeader();
+        if (chosen == kOpenProfile) openProfile();
         return 0;
     }
     case kPostedMessage:
