@@ -15,11 +15,24 @@ inline constexpr int kR2 = 125;
 inline constexpr int kCopySheet = 130;  // the context menu's "Copier la fiche"
 inline constexpr int kPrintSheet = 131;  // "Imprimer la fiche…"
 inline constexpr int kSheetHeader = 132;  // "En-tête de la fiche…"
+inline constexpr int kOpenProfile = 133;  // the button « Profil à plusieurs plis… »
+// The system menu's entry that opens the profile window (a multiple of 16,
+// below the system's own commands).
+inline constexpr unsigned int kOpenProfileCommand = 0x0150;
+
+// The profile window's controls: kProfileFirst + profileview::Control, and
+// their labels from kProfileLabels.
+inline constexpr int kProfileFirst = 200;
+inline constexpr int kProfileLabels = 240;
+inline constexpr int kProfileCellEditor = 260;  // the editor of a cell of the list
 
 // The names of the controls, as the form names them.
 inline constexpr const char* kFieldNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he"};
 
 // The window class of the form.
 inline constexpr const wchar_t* kFormClass = L"TForm1";
+// The window class of the profile window and of its drawing.
+inline constexpr const wchar_t* kProfileClass = L"PppProfil";
+inline constexpr const wchar_t* kProfileDrawingClass = L"PppProfilDessin";
 
 }  // namespace ppp::win

@@ -16,6 +16,9 @@
 #include "picture.hpp"
 #include "picturegdi.hpp"
 #include "print.hpp"
+#include "profile_sheet.hpp"
+#include "profile_view.hpp"
+#include "profilewindow.hpp"
 #include "sheet.hpp"
 
 namespace ppp::win {
@@ -26,9 +29,6 @@ constexpr UINT kPostedMessage = WM_APP + 1;  // runs the form's posted messages
 constexpr const wchar_t* kPanelClass = L"TPanel";
 constexpr const wchar_t* kCaption = L"Ravelon utilitaires -Calcul de prise par pli ";
 
-// The mark's colours: the frame and badge, and the tint of a marked field.
-constexpr COLORREF kMarkRed = RGB(200, 0, 0);
-constexpr COLORREF kMarkTint = RGB(255, 222, 222);
 constexpr int kRing = 2;    // the frame's width, outside the control
 constexpr int kBadge = 13;  // the badge's diameter, above the control's top-right corner
 
@@ -115,6 +115,7 @@ Window::Window(TForm1& form, HINSTANCE instance) : form_(form), instance_(instan
 
 Window::~Window() {
     form_.detachView();
+    profile_.reset();
     if (hwnd_) DestroyWindow(hwnd_);
     if (accProps_) accProps_->Release();
     if (markTint_) DeleteObject(markTint_);
@@ -221,6 +222,21 @@ void Window::build() {
     r1_ = fibre(form_.r1, kR1, WS_GROUP | WS_TABSTOP);
     r2_ = fibre(form_.r2, kR2, 0);
 
+    // The button that opens the profile window: in the free corner right of
+    // the read-out, off the tab order (the form's keys stay as they are).
+    {
+        const profileview::Bounds& b = profileview::kOpenButton;
+        openProfile_ = child(0, L"BUTTON", w(vcl::fromUtf8(ppp::kProfileOpenCommand)), BS_PUSHBUTTON,
+                             {b.left, b.top, b.width, b.height}, hwnd_, kOpenProfile);
+        setFont(openProfile_, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    }
+    // And its entry in the system menu.
+    if (HMENU system = GetSystemMenu(hwnd_, FALSE)) {
+        const std::u16string entry = vcl::fromUtf8(ppp::kProfileOpenCommand) + u"\tCtrl+Maj+P";
+        AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(system, MF_STRING, kOpenProfileCommand, w(entry));
+    }
+
     for (HWND h : edits_) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
     for (HWND h : {r1_, r2_}) SetWindowSubclass(h, controlProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
@@ -241,6 +257,7 @@ void Window::build() {
     };
     for (HWND h : edits_) addTool(h);
     addTool(panel_);
+    addTool(openProfile_);
 
     // Names and descriptions for screen readers, where the system offers them.
     // (COM may already be started by the caller, in either model.)
@@ -251,6 +268,7 @@ void Window::build() {
         accProps_ = static_cast<IAccPropServices*>(services);
     markTint_ = CreateSolidBrush(kMarkTint);
     applyMarks(true);
+    describe(openProfile_, vcl::fromUtf8(ppp::kProfileOpenCommand), vcl::fromUtf8(profileview::kOpenDescription));
 }
 
 void Window::bind() {
@@ -279,15 +297,24 @@ void Window::show(int showCommand) {
     applyFocus(form_.ActiveControl());
 }
 
+void Window::openProfile() {
+    if (!profile_) profile_ = std::make_unique<ProfileWindow>(instance_, hwnd_);
+    profile_->show();
+}
+
 int Window::run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (formKey(msg)) continue;
-        if (IsDialogMessageW(hwnd_, &msg)) continue;
+        if (preTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
+}
+
+bool Window::preTranslate(MSG& msg) {
+    if (profile_ && profile_->preTranslate(msg)) return true;
+    return formKey(msg) || IsDialogMessageW(hwnd_, &msg);
 }
 
 bool Window::formKey(const MSG& msg) {
@@ -297,6 +324,12 @@ bool Window::formKey(const MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) &&
         (GetKeyState(VK_SHIFT) & 0x8000)) {
         copySheet();
+        return true;
+    }
+    // The profile window: Ctrl+Shift+P from anywhere in the window.
+    if (msg.message == WM_KEYDOWN && msg.wParam == 'P' && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        (GetKeyState(VK_SHIFT) & 0x8000)) {
+        openProfile();
         return true;
     }
     // Imprimer la fiche: Ctrl+P from anywhere in the window.
@@ -374,16 +407,47 @@ void Window::applyReadout(const std::u16string& text) {
     InvalidateRect(de_, nullptr, TRUE);
 }
 
-RECT Window::markedRect(std::size_t i) const {
-    HWND h = i < edits_.size() ? edits_[i] : panel_;
+RECT markRect(HWND parent, HWND control) {
     RECT r{};
-    GetWindowRect(h, &r);
-    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     InflateRect(&r, kRing, kRing);
     r.top -= kBadge;
     r.right += 1;
     return r;
 }
+
+void paintMark(HDC dc, const RECT& all) {
+    HBRUSH red = CreateSolidBrush(kMarkRed);
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    RECT ring{all.left, all.top + kBadge, all.right - 1, all.bottom};
+    // The frame, as four bands around the control (the control covers the rest).
+    const RECT bands[] = {{ring.left, ring.top, ring.right, ring.top + kRing},
+                          {ring.left, ring.bottom - kRing, ring.right, ring.bottom},
+                          {ring.left, ring.top, ring.left + kRing, ring.bottom},
+                          {ring.right - kRing, ring.top, ring.right, ring.bottom}};
+    for (const RECT& b : bands) FillRect(dc, &b, red);
+    // The badge, above the top-right corner.
+    HGDIOBJ oldBrush = SelectObject(dc, red);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, all.right - kBadge, all.top, all.right + 1, all.top + kBadge + 1);
+    SelectObject(dc, white);
+    const int x = all.right - kBadge / 2 - 1;
+    MoveToEx(dc, x, all.top + 3, nullptr);
+    LineTo(dc, x, all.top + 8);
+    MoveToEx(dc, x + 1, all.top + 3, nullptr);
+    LineTo(dc, x + 1, all.top + 8);
+    RECT dot{x, all.top + 9, x + 2, all.top + 11};
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    HBRUSH whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &dot, whiteBrush);
+    DeleteObject(whiteBrush);
+    DeleteObject(white);
+    DeleteObject(red);
+}
+
+RECT Window::markedRect(std::size_t i) const { return markRect(hwnd_, i < edits_.size() ? edits_[i] : panel_); }
 
 void Window::describe(HWND hwnd, const std::u16string& name, const std::u16string& description) {
     if (!accProps_) return;
@@ -411,37 +475,8 @@ void Window::applyMarks(bool all) {
 }
 
 void Window::paintMarks(HDC dc) {
-    HBRUSH red = CreateSolidBrush(kMarkRed);
-    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
-        if (marks_[i].empty()) continue;
-        const RECT all = markedRect(i);
-        RECT ring{all.left, all.top + kBadge, all.right - 1, all.bottom};
-        // The frame, as four bands around the control (the control covers the rest).
-        const RECT bands[] = {{ring.left, ring.top, ring.right, ring.top + kRing},
-                              {ring.left, ring.bottom - kRing, ring.right, ring.bottom},
-                              {ring.left, ring.top, ring.left + kRing, ring.bottom},
-                              {ring.right - kRing, ring.top, ring.right, ring.bottom}};
-        for (const RECT& b : bands) FillRect(dc, &b, red);
-        // The badge, above the top-right corner.
-        HGDIOBJ oldBrush = SelectObject(dc, red);
-        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-        Ellipse(dc, all.right - kBadge, all.top, all.right + 1, all.top + kBadge + 1);
-        SelectObject(dc, white);
-        const int x = all.right - kBadge / 2 - 1;
-        MoveToEx(dc, x, all.top + 3, nullptr);
-        LineTo(dc, x, all.top + 8);
-        MoveToEx(dc, x + 1, all.top + 3, nullptr);
-        LineTo(dc, x + 1, all.top + 8);
-        RECT dot{x, all.top + 9, x + 2, all.top + 11};
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        HBRUSH whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
-        FillRect(dc, &dot, whiteBrush);
-        DeleteObject(whiteBrush);
-    }
-    DeleteObject(white);
-    DeleteObject(red);
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        if (!marks_[i].empty()) paintMark(dc, markedRect(i));
 }
 
 std::u16string Window::toolTip(HWND h) const {
@@ -461,6 +496,7 @@ std::u16string Window::toolTip(HWND h) const {
             return ppp::fieldToolTip(static_cast<ppp::Field>(i), text, size.cx > client.right - kMargins, marks_[i]);
         }
     if (h == panel_) return ppp::readoutToolTip(form_);
+    if (h == openProfile_) return vcl::fromUtf8(profileview::kOpenDescription);
     return {};
 }
 
@@ -499,11 +535,9 @@ std::string clipboardHtml(const std::string& html) {
 
 }  // namespace
 
-void Window::copySheet() {
-    const ppp::BendSheet sheet = ppp::bendSheet(form_);
-    const std::u16string text = ppp::sheetText(sheet);
-    const std::string html = clipboardHtml(ppp::sheetHtml(sheet));
-    if (!OpenClipboard(hwnd_)) return;
+void copyToClipboard(HWND owner, const std::u16string& text, const std::string& page) {
+    const std::string html = clipboardHtml(page);
+    if (!OpenClipboard(owner)) return;
     EmptyClipboard();
     if (HGLOBAL t = globalCopy(text.c_str(), (text.size() + 1) * sizeof(char16_t)))
         if (!SetClipboardData(CF_UNICODETEXT, t)) GlobalFree(t);
@@ -511,6 +545,11 @@ void Window::copySheet() {
         if (HGLOBAL h = globalCopy(html.c_str(), html.size() + 1))
             if (!SetClipboardData(htmlFormat, h)) GlobalFree(h);
     CloseClipboard();
+}
+
+void Window::copySheet() {
+    const ppp::BendSheet sheet = ppp::bendSheet(form_);
+    copyToClipboard(hwnd_, ppp::sheetText(sheet), ppp::sheetHtml(sheet));
 }
 
 void Window::printSheet() {
@@ -563,6 +602,10 @@ void Window::placeControls() {
     };
     for (std::size_t i = 0; i < edits_.size(); ++i) place(edits_[i], form_.fields()[i]->bounds());
     place(panel_, form_.Panel1.bounds());
+    {
+        const profileview::Bounds& b = profileview::kOpenButton;
+        place(openProfile_, {b.left, b.top, b.width, b.height});
+    }
     place(group_, form_.GroupBox1.bounds());
     const vcl::Bounds& box = form_.GroupBox1.bounds();
     for (auto [h, b] : {std::pair{r1_, &form_.r1}, std::pair{r2_, &form_.r2}})
@@ -609,8 +652,18 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             form_.dispatch([&] { r->userClick(); });
             return 0;
         }
+        if (from == openProfile_ && from && code == BN_CLICKED) {
+            openProfile();
+            return 0;
+        }
         break;
     }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kOpenProfileCommand) {
+            openProfile();
+            return 0;
+        }
+        break;
     case WM_CONTEXTMENU: {
         // The drawing's and the read-out panel's menu (the fields keep their own).
         HMENU menu = CreatePopupMenu();
@@ -620,6 +673,9 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         AppendMenuW(menu, MF_STRING, kCopySheet, w(copy));
         AppendMenuW(menu, MF_STRING, kPrintSheet, w(print));
         AppendMenuW(menu, MF_STRING, kSheetHeader, w(header));
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        const std::u16string profile = vcl::fromUtf8(ppp::kProfileOpenCommand) + u"\tCtrl+Maj+P";
+        AppendMenuW(menu, MF_STRING, kOpenProfile, w(profile));
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (at.x == -1 && at.y == -1) {  // from the keyboard: at the read-out
             RECT r{};
@@ -631,6 +687,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (chosen == kCopySheet) copySheet();
         if (chosen == kPrintSheet) printSheet();
         if (chosen == kSheetHeader) editSheetHeader();
+        if (chosen == kOpenProfile) openProfile();
         return 0;
     }
     case kPostedMessage:

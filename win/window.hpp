@@ -17,6 +17,7 @@
 #include <deque>
 #include <optional>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Ppp.hpp"
@@ -27,6 +28,19 @@ namespace ppp::win {
 // at its first ".", the first character as it is and the rest in lower case.
 std::wstring applicationTitle(std::wstring_view executablePath);
 std::wstring applicationTitle();  // of the running program
+
+// A mark: a red frame around the control with a "!" badge above its top-right
+// corner, painted on its parent; markRect is the rectangle it takes there.
+RECT markRect(HWND parent, HWND control);
+void paintMark(HDC dc, const RECT& all);
+// The mark's colours: the frame and badge, and the tint of a marked field.
+inline constexpr COLORREF kMarkRed = RGB(200, 0, 0);
+inline constexpr COLORREF kMarkTint = RGB(255, 222, 222);
+
+// Text and an HTML page on the clipboard (CF_UNICODETEXT and "HTML Format").
+void copyToClipboard(HWND owner, const std::u16string& text, const std::string& html);
+
+class ProfileWindow;
 
 class Window {
 public:
@@ -44,6 +58,12 @@ public:
     void show(int showCommand);
     // Runs the message loop until the window is closed; returns the exit code.
     int run();
+    // What the loop does with a message before dispatching it: the windows'
+    // own keys, then the dialog manager's. True when it is handled.
+    bool preTranslate(MSG& msg);
+    // The words of the mark shown on a field (in the order of ppp::Field) or,
+    // last, on the read-out; empty when unmarked.
+    const std::u16string& markShown(std::size_t i) const { return marks_[i]; }
 
     // The error box: modal, stop icon, one OK button, titled with the
     // program's title.
@@ -57,6 +77,11 @@ public:
     // (the context menus): the items written at the top of the page.
     void printSheet();
     void editSheetHeader();
+
+    // The profile window (Ctrl+Shift+P, the button « Profil à plusieurs
+    // plis… », or the system menu): built when first opened, then kept.
+    void openProfile();
+    ProfileWindow* profileWindow() const { return profile_.get(); }
 
 private:
     static LRESULT CALLBACK formProc(HWND, UINT, WPARAM, LPARAM);
@@ -113,6 +138,8 @@ private:
     // Program writes in progress: their EN_CHANGE is not a user's edit.
     int applying_ = 0;
     std::deque<std::function<void()>> posted_;
+    HWND openProfile_ = nullptr;  // the button that opens the profile window
+    std::unique_ptr<ProfileWindow> profile_;
 };
 
 }  // namespace ppp::win

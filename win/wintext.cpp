@@ -11,6 +11,9 @@
 //   ppp-wintext menu      -> "menu" while a context menu is shown, else "none"
 //   ppp-wintext client    -> "client X Y WIDTH HEIGHT": the form's client area on the screen
 //   ppp-wintext maximize  -> maximises the form's window
+//   ppp-wintext profil    -> the profile window: "title [TEXT]", "profil [TEXT]",
+//                            "ep [TEXT]", "de [TEXT]", "focus NAME" (profil, ep,
+//                            liste, or other), "place X Y WIDTH HEIGHT" (« Profil »)
 //   ppp-wintext printer NAME FILE -> adds the printer NAME, Wine's PostScript
 //                            driver writing to the Unix file FILE, and makes
 //                            it the default printer (for the print test)
@@ -193,6 +196,33 @@ int wmain(int argc, wchar_t** argv) {
         HWND menu = FindWindowW(L"#32768", nullptr);  // the class of pop-up menus
         std::puts(menu && IsWindowVisible(menu) ? "menu" : "none");
         return menu && IsWindowVisible(menu) ? 0 : 1;
+    }
+    if (argc == 2 && std::wstring(argv[1]) == L"profil") {
+        HWND window = FindWindowW(ppp::win::kProfileClass, nullptr);
+        if (!window || !IsWindowVisible(window)) {
+            std::puts("none");
+            return 1;
+        }
+        // The controls' identifiers: kProfileFirst and their place in the tab order.
+        constexpr int kThickness = 0, kText = 5, kList = 6, kReadoutAt = 13;
+        std::printf("title [%s]\n", utf8(window).c_str());
+        std::printf("profil [%s]\n", utf8(GetDlgItem(window, ppp::win::kProfileFirst + kText)).c_str());
+        std::printf("ep [%s]\n", utf8(GetDlgItem(window, ppp::win::kProfileFirst + kThickness)).c_str());
+        std::printf("de [%s]\n", utf8(GetDlgItem(window, ppp::win::kProfileFirst + kReadoutAt)).c_str());
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        std::string focus = "other";
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus) {
+            const int id = GetDlgCtrlID(info.hwndFocus) - ppp::win::kProfileFirst;
+            if (id == kText) focus = "profil";
+            if (id == kThickness) focus = "ep";
+            if (id == kList) focus = "liste";
+        }
+        std::printf("focus %s\n", focus.c_str());
+        RECT r{};
+        GetWindowRect(GetDlgItem(window, ppp::win::kProfileFirst + kText), &r);
+        std::printf("place %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return 0;
     }
     HWND form = FindWindowW(ppp::win::kFormClass, nullptr);
     if (!form) {

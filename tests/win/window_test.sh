@@ -328,5 +328,82 @@ else
   fail "the window did not maximise"
 fi
 
+# The profile window: Ctrl+Shift+P opens it, « Nouveau profil » (Ctrl+N)
+# starts afresh, and a U channel typed into « Profil » gives its length at
+# once; the profile is kept in the registry.
+xdotool windowfocus --sync "$id" 2>/dev/null
+sleep 0.3
+xdotool key ctrl+shift+p
+profile=""
+for _ in $(seq 80); do
+  profile=$(state profil | grep '^title ')
+  [ -n "$profile" ] && break
+  sleep 0.25
+done
+expect "Ctrl+Shift+P opens the profile window" "title [Profil à plusieurs plis]" "$profile"
+pid=$(xdotool search --onlyvisible --name "plusieurs plis" 2>/dev/null | head -n 1)
+if [ -n "$pid" ]; then
+  xdotool windowfocus --sync "$pid" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+n
+  for _ in $(seq 40); do
+    [ "$(state profil | grep '^focus ')" = "focus profil" ] && [ "$(state profil | grep '^profil ')" = "profil []" ] && break
+    sleep 0.25
+  done
+  expect "a new profile has the focus in « Profil »" "focus profil" "$(state profil | grep '^focus ')"
+  expect "a new profile: thickness 2" "ep [2]" "$(state profil | grep '^ep ')"
+  xdotool type --delay 60 "40 90 100 90 40"
+  got=""
+  for _ in $(seq 80); do
+    got=$(state profil | grep '^de ')
+    [ "$got" = "de [  173.42]" ] && break
+    sleep 0.25
+  done
+  expect "the U channel 40 90 100 90 40: its developed length" "de [  173.42]" "$got"
+  expect "the profile is kept under the user's key" "40 90 100 90 40" \
+    "$(PPP_WINE_TIMEOUT=60 "$run" reg query 'HKCU\Software\Ravelon\prise-par-pli\profil' /v texte 2>/dev/null |
+       tr -d '\r' | awk '$1 == "texte" {sub(/^ *texte +REG_SZ +/, ""); print}')"
+  # Tab reaches the list; Ctrl+Enter adds a flange and a bend at its end,
+  # Ctrl+Delete takes the row away: « Profil » follows both.
+  xdotool key Tab
+  wait_profil() {  # wait_profil LINE WHAT
+    local got="" i
+    for i in $(seq 40); do
+      got=$(state profil | grep "^${1%% *} ")
+      [ "$got" = "$1" ] && break
+      sleep 0.25
+    done
+    expect "$2" "$1" "$got"
+  }
+  wait_profil "focus liste" "Tab from « Profil » to the list"
+  xdotool key ctrl+Return
+  wait_profil "profil [40 90 100 90 40 90]" "Ctrl+Enter adds a bend and a flange to the profile"
+  xdotool key ctrl+Delete
+  wait_profil "profil [40 90 100 90 40]" "Ctrl+Delete takes them away"
+  if [ -n "$shot" ]; then  # the profile window, frame included, no tooltip over it
+    xdotool mousemove 1020 760
+    sleep 1.5
+    import -window root -crop "$(xdotool getwindowgeometry --shell "$pid" | awk -F= '
+      /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
+      END {print w "x" h "+" x "+" y}')" +repage "$(dirname "$shot")/profil-windows.png"
+  fi
+  # Alt+P puts the focus in « Profil », its text selected; a flange shorter
+  # than its bends' setbacks is refused: a red frame around the field.
+  xdotool key alt+p
+  wait_profil "focus profil" "Alt+P: the focus in « Profil »"
+  xdotool type --delay 60 "40 90 1 90 40"
+  wait_profil "profil [40 90 1 90 40]" "typing a profile with a flange of 1"
+  read -r _ x y w h <<< "$(state profil | grep '^place ')"
+  got=""
+  for _ in $(seq 40); do
+    got=$(pixel $((x - 1)) $((y + h / 2)))
+    [ "$got" = "#C80000" ] && break
+    sleep 0.25
+  done
+  expect "a red frame around « Profil » (a flange too short)" "#C80000" "$got"
+else
+  fail "no window named « Profil à plusieurs plis » on the screen"
+fi
+
 [ $failures -eq 0 ] && echo "all window checks passed"
 exit $((failures > 0))

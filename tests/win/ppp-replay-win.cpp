@@ -1,0 +1,290 @@
+// ppp-replay-win: the replay protocol (tools/replay.hpp) played on the real
+// Win32 windows, under Wine on a display of its own (with_display.sh).
+//
+//   profil* commands   the profile window, opened by a click on the one-bend
+//                      window's button « Profil à plusieurs plis… » at the first
+//                      of them and started anew with its « Nouveau profil »
+//                      button; a field gets its whole text selected and
+//                      replaced at once, as a paste does (EM_SETSEL,
+//                      EM_REPLACESEL: the window hears the edit's own EN_CHANGE);
+//                      a list gets its choice as the user's (CB_SETCURSEL, then
+//                      CBN_SELCHANGE); profil-show reads every text back from
+//                      the controls: the fields, the lists, the read-out, the
+//                      results table, and the marks shown
+//
+// The one-bend window's commands: a field gets the focus (SetFocus) and its
+// whole text replaced at once; a fibre button gets BM_CLICK; Enter, Tab,
+// Shift+Tab and Down are posted to the focused control and go through the
+// window's message loop; show and marks read the controls and the marks shown.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <iostream>
+#include <string>
+
+#include "Ppp.hpp"
+#include "controls.hpp"
+#include "ids.hpp"
+#include "profile_view.hpp"
+#include "profilewindow.hpp"
+#include "replay.hpp"
+#include "window.hpp"
+
+namespace {
+
+using ppp::replay::BadCommand;
+using ppp::profileview::Control;
+
+std::string utf8(HWND hwnd) {
+    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()))));
+    return vcl::toUtf8(text);
+}
+
+std::string cellText(HWND list, int row, int column) {
+    wchar_t buf[512] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buf;
+    item.cchTextMax = 512;
+    const auto n = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return vcl::toUtf8(std::u16string(reinterpret_cast<const char16_t*>(buf), static_cast<std::size_t>(n)));
+}
+
+class WinDriver final : public ppp::replay::Driver {
+public:
+    explicit WinDriver(HINSTANCE instance)
+        : form_([](const std::string& msg) { ppp::replay::printError(std::cout, msg); }), window_(form_, instance) {
+        window_.show(SW_SHOWNORMAL);
+        settle();
+    }
+
+    // The one-bend window: a field takes the focus (SetFocus, as a click
+    // gives it), then its whole text is replaced at once.
+    void edit(const std::string& name, const std::u16string& text) override {
+        HWND e = field(name);
+        useMain();
+        SetFocus(e);
+        settle();
+        if (text.empty() && GetWindowTextLengthW(e) == 0) {
+            // No key edits an empty field; the protocol still asks for one
+            // editing action, which the window receives as the edit's own.
+            SendMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(e), EN_CHANGE),
+                         reinterpret_cast<LPARAM>(e));
+            return;
+        }
+        SendMessageW(e, EM_SETSEL, 0, -1);
+        SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    void focus(const std::string& name) override {
+        useMain();
+        if (name == "r1" || name == "r2") {
+            HWND r = button(name);
+            if (SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+                SetFocus(r);
+            } else {
+                form_.focus(name == "r1" ? &form_.r1 : &form_.r2);
+            }
+            return;
+        }
+        SetFocus(field(name));
+    }
+
+    void click(const std::string& name) override {
+        useMain();
+        SendMessageW(button(name), BM_CLICK, 0, 0);
+    }
+
+    // A key pressed and released on the focused control, through the
+    // window's message loop (the thread's key state holds Shift for Shift+Tab).
+    void key(ppp::replay::Key key) override {
+        useMain();
+        UINT vk = VK_RETURN;
+        bool shift = false;
+        switch (key) {
+        case ppp::replay::Key::Enter: vk = VK_RETURN; break;
+        case ppp::replay::Key::Tab: vk = VK_TAB; break;
+        case ppp::replay::Key::Backtab: vk = VK_TAB; shift = true; break;
+        case ppp::replay::Key::Down: vk = VK_DOWN; break;
+        }
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        keys[VK_CONTROL] = 0;
+        keys[VK_MENU] = 0;
+        SetKeyboardState(keys);
+        HWND target = GetFocus() ? GetFocus() : window_.handle();
+        const UINT scan = MapVirtualKeyW(vk, 0 /* MAPVK_VK_TO_VSC */);
+        PostMessageW(target, WM_KEYDOWN, vk, 1 | (static_cast<LPARAM>(scan) << 16));
+        PostMessageW(target, WM_KEYUP, vk, 1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+        settle();
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+
+    ppp::replay::State state() override {
+        ppp::replay::State s;
+        for (std::size_t i = 0; i < 9; ++i) s.texts[i] = utf8(field(ppp::win::kFieldNames[i]));
+        s.texts[9] = utf8(GetDlgItem(GetDlgItem(window_.handle(), ppp::win::kPanel), ppp::win::kReadout));
+        s.focus = "none";
+        if (HWND f = GetFocus()) {
+            const int id = GetDlgCtrlID(f);
+            if (id >= ppp::win::kFirstField && id < ppp::win::kFirstField + 9 && GetParent(f) == window_.handle())
+                s.focus = ppp::win::kFieldNames[id - ppp::win::kFirstField];
+            if (id == ppp::win::kR1 || id == ppp::win::kR2) s.focus = id == ppp::win::kR1 ? "r1" : "r2";
+        }
+        s.fibre = SendMessageW(button("r1"), BM_GETCHECK, 0, 0) == BST_CHECKED ? "r1" : "r2";
+        for (std::size_t i = 0; i < s.marks.size(); ++i) s.marks[i] = vcl::toUtf8(window_.markShown(i));
+        return s;
+    }
+
+    void settle() override {
+        MSG msg;
+        for (int round = 0; round < 3; ++round)
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (window_.preTranslate(msg)) continue;
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+    }
+
+    void profileSet(ProfileInput input, const std::string& value) override {
+        ppp::win::ProfileWindow& p = profileWindow();
+        auto typeInto = [&](Control c) {
+            HWND e = p.control(c);
+            const std::u16string text = vcl::fromUtf8(value);
+            SendMessageW(e, EM_SETSEL, 0, -1);
+            SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        };
+        auto choose = [&](Control c, int index) {
+            HWND box = p.control(c);
+            SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessageW(p.handle(), WM_COMMAND,
+                         MAKEWPARAM(ppp::win::kProfileFirst + static_cast<int>(c), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(box));
+        };
+        switch (input) {
+        case ProfileInput::Text: typeInto(Control::Text); break;
+        case ProfileInput::Thickness: typeInto(Control::Thickness); break;
+        case ProfileInput::Radius: typeInto(Control::Radius); break;
+        case ProfileInput::K: typeInto(Control::K); break;
+        case ProfileInput::Fibre: {
+            ppp::profile::Fibre f{};
+            if (!ppp::ProfileForm::fibreFromWord(value, f)) throw BadCommand{"not a fibre: " + value};
+            choose(Control::Fibre, static_cast<int>(f));
+            break;
+        }
+        case ProfileInput::Dims: {
+            ppp::profile::Dims d{};
+            if (!ppp::ProfileForm::dimsFromWord(value, d)) throw BadCommand{"not dimensions: " + value};
+            choose(Control::Dims, static_cast<int>(d));
+            break;
+        }
+        case ProfileInput::New: newProfile(p); break;
+        }
+    }
+
+    std::string profileShow() override {
+        ppp::win::ProfileWindow& p = profileWindow();
+        auto text = [&](Control c) { return utf8(p.control(c)); };
+        auto choice = [&](Control c) { return static_cast<int>(SendMessageW(p.control(c), CB_GETCURSEL, 0, 0)); };
+        std::string out;
+        out += "profil [" + text(Control::Text) + "]\n";
+        out += "ep [" + text(Control::Thickness) + "]\n";
+        out += "ray [" + text(Control::Radius) + "]\n";
+        out += "fibre " + std::string(ppp::ProfileForm::fibreWord(ppp::profile::Fibre(choice(Control::Fibre)))) + '\n';
+        out += "k [" + text(Control::K) + "]\n";
+        out += "cotes " + std::string(ppp::ProfileForm::dimsWord(ppp::profile::Dims(choice(Control::Dims)))) + '\n';
+        out += "de [" + text(Control::Readout) + "]\n";
+        // The results table: flanges and bends in the order of the profile.
+        HWND results = p.control(Control::Results);
+        std::string bends, flanges;
+        const int rows = static_cast<int>(SendMessageW(results, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            const std::string head = cellText(results, row, 0);
+            if (head.rfind("Pli ", 0) == 0) {
+                bends += "pli " + head.substr(4) + " v [" + cellText(results, row, 1) + "] arc [" +
+                         cellText(results, row, 2) + "] ligne [" + cellText(results, row, 3) + "] [" +
+                         cellText(results, row, 4) + "]\n";
+            } else if (head.rfind("Aile ", 0) == 0) {
+                flanges += "aile " + head.substr(5) + " droite [" + cellText(results, row, 5) + "]\n";
+            }
+        }
+        out += bends + flanges;
+        bool any = false;
+        const std::pair<const char*, Control> marked[] = {{"profil", Control::Text},
+                                                          {"ep", Control::Thickness},
+                                                          {"ray", Control::Radius},
+                                                          {"k", Control::K},
+                                                          {"de", Control::Readout}};
+        for (const auto& [name, c] : marked)
+            if (const std::u16string m = p.markShown(c); !m.empty()) {
+                out += std::string("mark ") + name + " [" + vcl::toUtf8(m) + "]\n";
+                any = true;
+            }
+        if (!any) out += "no marks\n";
+        return out;
+    }
+
+private:
+    HWND field(const std::string& name) {
+        for (int i = 0; i < 9; ++i)
+            if (name == ppp::win::kFieldNames[i]) return GetDlgItem(window_.handle(), ppp::win::kFirstField + i);
+        throw BadCommand{"not a field: " + name};
+    }
+    HWND button(const std::string& name) {
+        if (name == "r1") return GetDlgItem(window_.handle(), ppp::win::kR1);
+        if (name == "r2") return GetDlgItem(window_.handle(), ppp::win::kR2);
+        throw BadCommand{"not a fibre button: " + name};
+    }
+    // Back to the one-bend window after the profile window, as a user clicks on it.
+    void useMain() {
+        if (GetActiveWindow() == window_.handle()) return;
+        SetActiveWindow(window_.handle());
+        SetForegroundWindow(window_.handle());
+        settle();
+    }
+
+    // The profile window, opened as a user opens it at the first profile command.
+    ppp::win::ProfileWindow& profileWindow() {
+        ppp::win::ProfileWindow* p = window_.profileWindow();
+        if (!p || !IsWindowVisible(p->handle())) {
+            HWND button = GetDlgItem(window_.handle(), ppp::win::kOpenProfile);
+            if (!button) throw BadCommand{"no button « Profil à plusieurs plis… »"};
+            SendMessageW(button, BM_CLICK, 0, 0);
+            settle();
+            p = window_.profileWindow();
+            if (!p || !IsWindowVisible(p->handle())) throw BadCommand{"the button did not open the profile window"};
+            newProfile(*p);
+        }
+        return *p;
+    }
+    void newProfile(ppp::win::ProfileWindow& p) {
+        SendMessageW(p.control(Control::New), BM_CLICK, 0, 0);
+        settle();
+    }
+
+    TForm1 form_;
+    ppp::win::Window window_;
+};
+
+}  // namespace
+
+int wmain() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::ios::sync_with_stdio(false);
+    try {
+        WinDriver driver(GetModuleHandleW(nullptr));
+        return ppp::replay::runScript(driver, std::cin, std::cout, std::cerr, "ppp-replay-win");
+    } catch (const BadCommand& bad) {
+        std::cerr << "ppp-replay-win: " << bad.what << '\n';
+        return 2;
+    }
+}

@@ -1,0 +1,1077 @@
+#include "profilewindow.hpp"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "ids.hpp"
+#include "picturegdi.hpp"
+#include "profile_picture.hpp"
+#include "profile_sheet.hpp"
+#include "controls.hpp"
+#include "window.hpp"
+
+namespace ppp::win {
+
+namespace view = profileview;
+using view::Control;
+using Input = ProfileForm::Input;
+
+namespace {
+
+constexpr UINT kEndEdit = WM_APP + 2;  // the cell's editor lost the focus
+constexpr const wchar_t* kRegistryKey = L"Software\\Ravelon\\prise-par-pli\\profil";
+
+// Dynamic annotation of the standard controls' accessible properties (as the
+// one-bend window sets them).
+constexpr GUID kClsidAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kIidAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kPropidAccName = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+constexpr GUID kPropidAccDescription = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+
+std::u16string u16(const std::string& s) { return vcl::fromUtf8(s); }
+std::string utf8(const std::u16string& s) { return vcl::toUtf8(s); }
+const wchar_t* w(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+std::u16string windowText(HWND hwnd) {
+    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// The inputs that can be marked, in the order of the marks kept: the
+// profile text, the thickness, the radius, the K factor, then the read-out.
+constexpr std::array<Control, 5> kMarked = {Control::Text, Control::Thickness, Control::Radius, Control::K,
+                                            Control::Readout};
+constexpr std::array<Input, 4> kMarkedInputs = {Input::Text, Input::Thickness, Input::Radius, Input::K};
+
+Input inputOf(Control c) {
+    switch (c) {
+    case Control::Thickness: return Input::Thickness;
+    case Control::Radius: return Input::Radius;
+    case Control::K: return Input::K;
+    default: return Input::Text;
+    }
+}
+
+std::wstring readValue(HKEY key, const wchar_t* name, bool& found) {
+    DWORD type = 0, size = 0;
+    found = false;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) return {};
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
+        return {};
+    value.resize(wcsnlen(value.c_str(), value.size()));
+    found = true;
+    return value;
+}
+
+std::string fromWide(const std::wstring& s) { return utf8(std::u16string(s.begin(), s.end())); }
+
+// The thread's DPI awareness, per monitor while it lives (Windows 10 1703
+// and later; elsewhere nothing changes and the system scales the window).
+class ThreadDpi {
+public:
+    ThreadDpi() {
+        if (set_) previous_ = set_(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // per monitor, v2
+    }
+    ~ThreadDpi() {
+        if (set_ && previous_) set_(previous_);
+    }
+    ThreadDpi(const ThreadDpi&) = delete;
+    ThreadDpi& operator=(const ThreadDpi&) = delete;
+
+private:
+    using Set = HANDLE(WINAPI*)(HANDLE);
+    Set set_ = reinterpret_cast<Set>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+    HANDLE previous_ = nullptr;
+};
+
+// A window's pixels per 1/96 inch, or 0 where the system cannot tell.
+double windowScale(HWND hwnd) {
+    using Get = UINT(WINAPI*)(HWND);
+    static const Get get =
+        reinterpret_cast<Get>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = get ? get(hwnd) : 0;
+    return dpi ? dpi / 96.0 : 0;
+}
+
+}  // namespace
+
+void ProfileWindow::makeFonts() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW text = metrics.lfMessageFont;
+    // The system's message font, at the window's scale.
+    text.lfHeight = static_cast<LONG>(std::lround(text.lfHeight * scale_ / systemScale_));
+    LOGFONTW big = metrics.lfMessageFont;
+    big.lfHeight = -static_cast<LONG>(std::lround(30 * scale_));
+    big.lfWeight = FW_BOLD;
+    HFONT oldFont = std::exchange(font_, CreateFontIndirectW(&text));
+    HFONT oldBig = std::exchange(bigFont_, CreateFontIndirectW(&big));
+    for (std::size_t i = 0; i < view::kControlCount; ++i) {
+        if (labels_[i]) SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        if (controls_[i])
+            SendMessageW(controls_[i], WM_SETFONT,
+                         reinterpret_cast<WPARAM>(Control(i) == Control::Readout ? bigFont_ : font_), TRUE);
+    }
+    if (oldFont) DeleteObject(oldFont);
+    if (oldBig) DeleteObject(oldBig);
+}
+
+ProfileWindow::ProfileWindow(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner) {
+    build();
+    load();
+}
+
+ProfileWindow::~ProfileWindow() {
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (accProps_) accProps_->Release();
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(bigFont_), static_cast<HGDIOBJ>(tint_)})
+        if (o) DeleteObject(o);
+}
+
+void ProfileWindow::build() {
+    const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance_;
+    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = kProfileClass;
+    RegisterClassExW(&wc);
+    WNDCLASSEXW dc{};
+    dc.cbSize = sizeof dc;
+    dc.lpfnWndProc = drawingProc;
+    dc.hInstance = instance_;
+    dc.hCursor = wc.hCursor;
+    dc.lpszClassName = kProfileDrawingClass;
+    RegisterClassExW(&dc);
+
+    // The window follows its monitor's DPI itself (crisp at any scale) where
+    // the system lets a window do so; the one-bend window keeps its pixels.
+    const ThreadDpi dpi;
+    {
+        HDC screen = GetDC(nullptr);
+        scale_ = systemScale_ = GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
+        ReleaseDC(nullptr, screen);
+    }
+    makeFonts();
+    tint_ = CreateSolidBrush(kMarkTint);
+
+    const std::u16string title = u16(kProfileWindowTitle);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame{0, 0, static_cast<LONG>(std::lround(1000 * scale_)), static_cast<LONG>(std::lround(660 * scale_))};
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
+    // Centred in the work area of the primary monitor, never larger than it.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = std::min<int>(frame.right - frame.left, work.right - work.left);
+    const int height = std::min<int>(frame.bottom - frame.top, work.bottom - work.top);
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kProfileClass, w(title), style, x, y, width, height, owner_, nullptr,
+                            instance_, this);
+    if (const double own = windowScale(hwnd_); own > 0 && own != scale_) {
+        scale_ = own;
+        makeFonts();
+    }
+
+    // The controls, created in tab order, each after its label.
+    auto create = [&](Control c, const wchar_t* cls, DWORD childStyle, DWORD exStyle = 0) {
+        const view::ControlWords& words = view::words(c);
+        const auto i = static_cast<std::size_t>(c);
+        if (*words.label && c != Control::Append && c != Control::Insert && c != Control::Remove &&
+            c != Control::New && c != Control::Copy) {
+            labels_[i] = CreateWindowExW(0, L"STATIC", w(u16(words.label)), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0,
+                                         0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProfileLabels + i)),
+                                         instance_, nullptr);
+            SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        }
+        const std::u16string text = cls == std::wstring_view(L"BUTTON") ? u16(words.label) : std::u16string();
+        HWND h = CreateWindowExW(exStyle, cls, w(text), WS_CHILD | WS_VISIBLE | childStyle, 0, 0, 0, 0, hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProfileFirst + i)), instance_, nullptr);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(c == Control::Readout ? bigFont_ : font_), FALSE);
+        controls_[i] = h;
+        return h;
+    };
+    auto combo = [&](Control c, const auto& labels) {
+        HWND h = create(c, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+        for (const char* label : labels) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w(u16(label))));
+        return h;
+    };
+    const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
+    create(Control::Thickness, L"EDIT", edit, WS_EX_CLIENTEDGE);
+    create(Control::Radius, L"EDIT", edit, WS_EX_CLIENTEDGE);
+    combo(Control::Fibre, view::kFibreLabels);
+    create(Control::K, L"EDIT", edit, WS_EX_CLIENTEDGE);
+    combo(Control::Dims, view::kDimsLabels);
+    create(Control::Text, L"EDIT", edit, WS_EX_CLIENTEDGE);
+    SendMessageW(control(Control::Text), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"40 90 100 90 40"));
+
+    HWND list = create(Control::List, WC_LISTVIEWW,
+                       WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                       WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    for (std::size_t c = 0; c < view::kColumns; ++c) {
+        const std::u16string header = u16(view::kListHeaders[c]);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = static_cast<int>(std::lround((c == view::kCompensation ? 100 : 78) * scale_));
+        column.pszText = const_cast<wchar_t*>(w(header));
+        SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+    }
+    SetWindowSubclass(list, listProc, 0, reinterpret_cast<DWORD_PTR>(this));
+
+    for (Control c : {Control::Append, Control::Insert, Control::Remove, Control::New, Control::Copy})
+        create(c, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
+    // No printing here: the sheet is copied.
+
+    create(Control::Readout, L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+    create(Control::Drawing, kProfileDrawingClass, 0);
+    HWND results = create(Control::Results, WC_LISTVIEWW,
+                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(results, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    for (std::size_t c = 0; c < view::kResultColumns; ++c) {
+        const std::u16string header = u16(view::kResultHeaders[c]);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = c == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
+        column.cx = static_cast<int>(std::lround((c == 0 ? 64 : c >= 3 && c <= 4 ? 112 : 80) * scale_));
+        column.pszText = const_cast<wchar_t*>(w(header));
+        SendMessageW(results, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+    }
+
+    // Tooltips: the inputs' and the read-out's descriptions, and their marks.
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
+                               nullptr);
+    SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 420);
+    SendMessageW(toolTip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+    for (std::size_t i = 0; i < view::kControlCount; ++i) {
+        if (!controls_[i] || !*view::words(Control(i)).description) continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(controls_[i]);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+
+    // Names and descriptions for screen readers.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    void* services = nullptr;
+    if (SUCCEEDED(CoCreateInstance(kClsidAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIidAccPropServices,
+                                   &services)))
+        accProps_ = static_cast<IAccPropServices*>(services);
+    if (accProps_)
+        for (std::size_t i = 0; i < view::kControlCount; ++i)
+            if (controls_[i]) {
+                const view::ControlWords& words = view::words(Control(i));
+                accProps_->SetHwndPropStr(controls_[i], OBJID_CLIENT, CHILDID_SELF, kPropidAccName,
+                                          w(u16(words.accessible)));
+                if (*words.description)
+                    accProps_->SetHwndPropStr(controls_[i], OBJID_CLIENT, CHILDID_SELF, kPropidAccDescription,
+                                              w(u16(words.description)));
+            }
+    layout();
+}
+
+void ProfileWindow::layout() {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    auto s = [&](int v) { return static_cast<int>(std::lround(v * scale_)); };
+    auto place = [&](HWND h, int x, int y, int width, int height) {
+        if (h) SetWindowPos(h, nullptr, x, y, std::max(0, width), std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const int margin = s(10), rowHeight = s(24), step = s(30), labelWidth = s(130);
+    const int leftWidth = std::min(s(440), static_cast<int>(client.right) / 2);
+    const int fieldX = margin + labelWidth;
+    const int fieldWidth = leftWidth - labelWidth;
+    int y = margin;
+    for (Control c : {Control::Thickness, Control::Radius, Control::Fibre, Control::K, Control::Dims, Control::Text}) {
+        const auto i = static_cast<std::size_t>(c);
+        place(labels_[i], margin, y + s(4), labelWidth - s(6), rowHeight - s(4));
+        const bool box = c == Control::Fibre || c == Control::Dims;
+        const int width = c == Control::Text ? fieldWidth : s(150);
+        place(controls_[i], fieldX, y, width, box ? s(200) : rowHeight);
+        y += step;
+    }
+    const int buttonHeight = s(28), buttonGap = s(8);
+    const int bottom = static_cast<int>(client.bottom) - margin;
+    place(labels_[static_cast<std::size_t>(Control::List)], margin, y + s(4), leftWidth, rowHeight - s(4));
+    y += rowHeight;
+    const int listBottom = bottom - 2 * buttonHeight - 2 * buttonGap;
+    place(control(Control::List), margin, y, leftWidth, listBottom - y);
+    const int buttonWidth = (leftWidth - 2 * buttonGap) / 3;
+    int x = margin;
+    for (Control c : {Control::Append, Control::Insert, Control::Remove}) {
+        place(control(c), x, listBottom + buttonGap, buttonWidth, buttonHeight);
+        x += buttonWidth + buttonGap;
+    }
+    x = margin;
+    for (Control c : {Control::New, Control::Copy}) {
+        place(control(c), x, bottom - buttonHeight, buttonWidth, buttonHeight);
+        x += buttonWidth + buttonGap;
+    }
+
+    const int right = margin + leftWidth + s(20);
+    const int rightWidth = static_cast<int>(client.right) - margin - right;
+    const int readoutLabel = s(130);
+    place(labels_[static_cast<std::size_t>(Control::Readout)], right, margin + s(14), readoutLabel, rowHeight);
+    place(control(Control::Readout), right + readoutLabel, margin, rightWidth - readoutLabel, s(46));
+    const int drawingTop = margin + s(56);
+    const int resultsHeight = std::max(s(120), (bottom - drawingTop) * 2 / 5);
+    const int resultsTop = bottom - resultsHeight;
+    place(control(Control::Drawing), right, drawingTop, rightWidth, resultsTop - s(30) - drawingTop);
+    place(labels_[static_cast<std::size_t>(Control::Results)], right, resultsTop - s(22), rightWidth, rowHeight - s(4));
+    place(control(Control::Results), right, resultsTop, rightWidth, resultsHeight);
+    for (std::size_t c = 0; c < view::kColumns; ++c)
+        ListView_SetColumnWidth(control(Control::List), static_cast<int>(c), s(c == view::kCompensation ? 100 : 78));
+    // The results' columns share the table's width: the bend lines' wider.
+    {
+        constexpr int kShares[view::kResultColumns] = {12, 14, 14, 22, 20, 18};
+        const int inside = rightWidth - GetSystemMetrics(SM_CXVSCROLL) - s(6);
+        for (std::size_t c = 0; c < view::kResultColumns; ++c)
+            ListView_SetColumnWidth(control(Control::Results), static_cast<int>(c), inside * kShares[c] / 100);
+    }
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void ProfileWindow::show() {
+    if (!IsWindowVisible(hwnd_)) {
+        ShowWindow(hwnd_, SW_SHOW);
+        // The profile is what a user comes to type: its field has the focus first.
+        SetFocus(control(Control::Text));
+        SendMessageW(control(Control::Text), EM_SETSEL, 0, -1);
+    } else if (IsIconic(hwnd_)) {
+        ShowWindow(hwnd_, SW_RESTORE);
+    }
+    SetForegroundWindow(hwnd_);
+}
+
+// ---------------------------------------------------------------------------
+// The registry
+
+void ProfileWindow::load() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRegistryKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        bool has = false;
+        const std::wstring text = readValue(key, L"texte", has);
+        if (has) {
+            bool found = false;
+            form_.set(Input::Thickness, fromWide(readValue(key, L"ep", found)));
+            form_.set(Input::Radius, fromWide(readValue(key, L"ray", found)));
+            form_.set(Input::K, fromWide(readValue(key, L"k", found)));
+            profile::Fibre f = profile::Fibre::Half;
+            if (ProfileForm::fibreFromWord(fromWide(readValue(key, L"fibre", found)), f)) form_.setFibre(f);
+            profile::Dims d = profile::Dims::Outer;
+            if (ProfileForm::dimsFromWord(fromWide(readValue(key, L"cotes", found)), d)) form_.setDims(d);
+            form_.set(Input::Text, fromWide(text));
+        }
+        RegCloseKey(key);
+    }
+    setText(control(Control::Text), form_.text(Input::Text));
+    setText(control(Control::Thickness), form_.text(Input::Thickness));
+    setText(control(Control::Radius), form_.text(Input::Radius));
+    setText(control(Control::K), form_.text(Input::K));
+    fillList();
+    applyForm();
+}
+
+void ProfileWindow::save() const {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kRegistryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    auto put = [key](const wchar_t* name, const std::string& value) {
+        const std::u16string v = u16(value);
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                       static_cast<DWORD>((v.size() + 1) * sizeof(char16_t)));
+    };
+    put(L"texte", form_.text(Input::Text));
+    put(L"ep", form_.text(Input::Thickness));
+    put(L"ray", form_.text(Input::Radius));
+    put(L"k", form_.text(Input::K));
+    put(L"fibre", std::string(ProfileForm::fibreWord(form_.fibre())));
+    put(L"cotes", std::string(ProfileForm::dimsWord(form_.dims())));
+    RegCloseKey(key);
+}
+
+// ---------------------------------------------------------------------------
+// The form
+
+void ProfileWindow::setText(HWND edit, const std::string& text) {
+    ++applying_;
+    SetWindowTextW(edit, w(u16(text)));
+    --applying_;
+}
+
+void ProfileWindow::inputEdited(HWND edit) {
+    for (Control c : {Control::Text, Control::Thickness, Control::Radius, Control::K})
+        if (edit == control(c)) {
+            form_.set(inputOf(c), utf8(windowText(edit)));
+            if (c == Control::Text) fillList();
+            applyForm();
+        }
+}
+
+void ProfileWindow::newProfile() {
+    endEdit(false);
+    form_.reset();
+    setText(control(Control::Text), "");
+    setText(control(Control::Thickness), form_.text(Input::Thickness));
+    setText(control(Control::Radius), form_.text(Input::Radius));
+    setText(control(Control::K), form_.text(Input::K));
+    fillList();
+    applyForm();
+    SetFocus(control(Control::Text));
+}
+
+void ProfileWindow::applyForm() {
+    SendMessageW(control(Control::Fibre), CB_SETCURSEL, static_cast<WPARAM>(form_.fibre()), 0);
+    SendMessageW(control(Control::Dims), CB_SETCURSEL, static_cast<WPARAM>(form_.dims()), 0);
+    SetWindowTextW(control(Control::Readout), w(u16(form_.readout())));
+    fillResults();
+    applyMarks();
+    InvalidateRect(control(Control::Drawing), nullptr, FALSE);
+    save();
+}
+
+void ProfileWindow::fillResults() {
+    HWND list = control(Control::Results);
+    const std::vector<view::ResultRow> rows = view::results(form_);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    const int had = ListView_GetItemCount(list);
+    for (int r = had; r > static_cast<int>(rows.size()); --r) ListView_DeleteItem(list, r - 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < view::kResultColumns; ++c) {
+            const std::u16string text = u16(rows[r].cells[c]);
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(r);
+            item.iSubItem = static_cast<int>(c);
+            item.pszText = const_cast<wchar_t*>(w(text));
+            if (c == 0 && static_cast<int>(r) >= had) {
+                SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            } else {
+                SendMessageW(list, LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+            }
+        }
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// The list of flanges and bends
+
+void ProfileWindow::fillList() {
+    rows_ = view::rows(form_.text(Input::Text));
+    showRows();
+}
+
+void ProfileWindow::showRows() {
+    HWND list = control(Control::List);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    const int had = ListView_GetItemCount(list);
+    for (int r = had; r > static_cast<int>(rows_.size()); --r) ListView_DeleteItem(list, r - 1);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        for (std::size_t c = 0; c < view::kColumns; ++c) {
+            const std::u16string text = u16(rows_[r].cells[c]);
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(r);
+            item.iSubItem = static_cast<int>(c);
+            item.pszText = const_cast<wchar_t*>(w(text));
+            if (c == 0 && static_cast<int>(r) >= had) {
+                SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            } else {
+                SendMessageW(list, LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+            }
+        }
+    row_ = std::clamp(row_, 0, std::max(0, static_cast<int>(rows_.size()) - 1));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+void ProfileWindow::setRows(std::vector<view::Row> rows, int current) {
+    endEdit(false);
+    rows_ = std::move(rows);
+    showRows();
+    const std::string text = view::text(rows_);
+    setText(control(Control::Text), text);
+    form_.set(Input::Text, text);
+    applyForm();
+    if (current >= 0 && current < static_cast<int>(rows_.size())) {
+        SetFocus(control(Control::List));
+        moveTo(current, view::kFlange);
+    }
+}
+
+void ProfileWindow::appendRow() {
+    std::vector<view::Row> rows = rows_;
+    view::appendRow(rows);
+    const int last = static_cast<int>(rows.size()) - 1;
+    setRows(std::move(rows), last);
+}
+
+void ProfileWindow::insertRow() {
+    std::vector<view::Row> rows = rows_;
+    const auto at = static_cast<std::size_t>(std::max(0, row_));
+    view::insertRow(rows, at);
+    const int current = static_cast<int>(std::min(at, rows.size() - 1));
+    setRows(std::move(rows), current);
+}
+
+void ProfileWindow::removeRow() {
+    if (rows_.empty()) return;
+    std::vector<view::Row> rows = rows_;
+    const int row = std::clamp(row_, 0, static_cast<int>(rows.size()) - 1);
+    view::removeRow(rows, static_cast<std::size_t>(row));
+    setRows(std::move(rows), std::min(row, static_cast<int>(rows.size()) - 1));
+}
+
+RECT ProfileWindow::cellRect(int row, int column) const {
+    RECT r{};
+    r.top = column;
+    r.left = LVIR_LABEL;
+    SendMessageW(control(Control::List), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return r;
+}
+
+void ProfileWindow::moveTo(int row, int column) {
+    HWND list = control(Control::List);
+    if (rows_.empty()) return;
+    const RECT before = cellRect(row_, column_);
+    row_ = std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
+    column_ = std::clamp(column, 0, static_cast<int>(view::kColumns) - 1);
+    ListView_SetItemState(list, row_, LVIS_FOCUSED, LVIS_FOCUSED);
+    ListView_EnsureVisible(list, row_, FALSE);
+    InvalidateRect(list, &before, FALSE);
+    const RECT after = cellRect(row_, column_);
+    InvalidateRect(list, &after, FALSE);
+}
+
+void ProfileWindow::moveOn() {
+    const auto count = rows_.size();
+    for (std::size_t r = static_cast<std::size_t>(row_), c = static_cast<std::size_t>(column_) + 1; r < count;
+         ++r, c = 0)
+        for (; c < view::kColumns; ++c)
+            if (view::editable(count, r, view::Column(c))) {
+                moveTo(static_cast<int>(r), static_cast<int>(c));
+                return;
+            }
+    appendRow();
+}
+
+void ProfileWindow::beginEdit(const std::u16string* typed) {
+    if (rows_.empty()) {
+        appendRow();
+        if (rows_.empty()) return;
+    }
+    if (!view::editable(rows_.size(), static_cast<std::size_t>(row_), view::Column(column_))) return;
+    endEdit(true);
+    HWND list = control(Control::List);
+    ListView_EnsureVisible(list, row_, FALSE);
+    const RECT r = cellRect(row_, column_);
+    editRow_ = row_;
+    editColumn_ = column_;
+    const std::u16string text = typed ? *typed : u16(rows_[static_cast<std::size_t>(row_)].cells[column_]);
+    editor_ = CreateWindowExW(0, L"EDIT", w(text), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, list,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProfileCellEditor)), instance_, nullptr);
+    SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (accProps_)
+        accProps_->SetHwndPropStr(editor_, OBJID_CLIENT, CHILDID_SELF, kPropidAccName,
+                                  w(u16(view::plain(view::kListHeaders[static_cast<std::size_t>(column_)]))));
+    SetFocus(editor_);
+    if (typed) {
+        SendMessageW(editor_, EM_SETSEL, text.size(), text.size());
+    } else {
+        SendMessageW(editor_, EM_SETSEL, 0, -1);
+    }
+}
+
+void ProfileWindow::endEdit(bool keep) {
+    if (!editor_) return;
+    HWND editor = std::exchange(editor_, nullptr);
+    const std::u16string text = windowText(editor);
+    const bool hadFocus = GetFocus() == editor;
+    if (hadFocus) SetFocus(control(Control::List));
+    DestroyWindow(editor);
+    if (!keep || editRow_ < 0 || editRow_ >= static_cast<int>(rows_.size())) return;
+    std::string& cell = rows_[static_cast<std::size_t>(editRow_)].cells[static_cast<std::size_t>(editColumn_)];
+    if (cell == utf8(text)) return;
+    cell = utf8(text);
+    showRows();
+    const std::string profile = view::text(rows_);
+    setText(control(Control::Text), profile);
+    form_.set(Input::Text, profile);
+    applyForm();
+}
+
+// ---------------------------------------------------------------------------
+// Marks and tooltips
+
+void ProfileWindow::applyMarks() {
+    for (std::size_t i = 0; i < kMarked.size(); ++i) {
+        std::u16string mark;
+        if (i < kMarkedInputs.size()) {
+            if (const profile::Refusal* r = form_.refusal(kMarkedInputs[i])) mark = u16(r->reason);
+        } else {
+            mark = u16(form_.readoutMark());
+        }
+        HWND h = control(kMarked[i]);
+        if (mark == marks_[i]) continue;
+        RECT before = markRect(hwnd_, h);
+        InflateRect(&before, 1, 1);  // the badge's last column too
+        InvalidateRect(hwnd_, &before, TRUE);
+        marks_[i] = std::move(mark);
+        InvalidateRect(h, nullptr, TRUE);
+        if (accProps_) {
+            const std::u16string description = u16(view::words(kMarked[i]).description);
+            const std::u16string said =
+                marks_[i].empty() ? description : description.empty() ? marks_[i] : marks_[i] + u' ' + description;
+            accProps_->SetHwndPropStr(h, OBJID_CLIENT, CHILDID_SELF, kPropidAccDescription, w(said));
+        }
+    }
+    // The flange or bend a refusal names, tinted in the list.
+    refused_.clear();
+    for (const profile::Refusal& r : form_.refusals()) {
+        std::size_t row = 0;
+        view::Column column = view::kFlange;
+        if (view::refusalCell(r, rows_.size(), row, column)) refused_.emplace_back(row, column);
+    }
+    InvalidateRect(control(Control::List), nullptr, FALSE);
+}
+
+std::u16string ProfileWindow::markShown(Control c) const {
+    for (std::size_t i = 0; i < kMarked.size(); ++i)
+        if (kMarked[i] == c) return marks_[i];
+    return {};
+}
+
+void ProfileWindow::paintMarks(HDC dc) {
+    for (std::size_t i = 0; i < kMarked.size(); ++i)
+        if (!marks_[i].empty()) paintMark(dc, markRect(hwnd_, control(kMarked[i])));
+}
+
+std::u16string ProfileWindow::toolTip(HWND h) const {
+    for (std::size_t i = 0; i < view::kControlCount; ++i)
+        if (controls_[i] == h) {
+            const std::u16string description = u16(view::words(Control(i)).description);
+            const std::u16string mark = markShown(Control(i));
+            return mark.empty() ? description : description.empty() ? mark : mark + u'\n' + description;
+        }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The drawing
+
+void ProfileWindow::paintDrawing(HDC dc, const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    // Double-buffered: drawn whole in memory, then copied.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(1, width), std::max(1, height));
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    const picture::Ink& ink = picture::kPaperInk;
+    HBRUSH background = CreateSolidBrush(RGB(ink.background.r, ink.background.g, ink.background.b));
+    const RECT all{0, 0, width, height};
+    FillRect(mem, &all, background);
+    DeleteObject(background);
+    // Laid out in pixels of 1/96 inch, painted at the screen's scale: the
+    // lines, numbers and arrows keep their size, drawn at full resolution.
+    const picture::ProfilePicture d =
+        picture::profilePicture(form_, {0, 0, (width - 1) / scale_, (height - 1) / scale_});
+    const PictureMapping mapping{scale_, 0.0, 0.0, &ink};
+    for (const picture::Shape& s : d.shapes) paintShape(mem, s, mapping);
+    if (form_.shown() && !form_.current()) {
+        // The drawing of the last accepted profile: said so, as the read-out is marked.
+        LOGFONTW bold{};
+        GetObjectW(font_, sizeof bold, &bold);
+        bold.lfWeight = FW_BOLD;
+        HFONT f = CreateFontIndirectW(&bold);
+        HGDIOBJ oldFont = SelectObject(mem, f);
+        SetBkMode(mem, TRANSPARENT);
+        SetTextColor(mem, kMarkRed);
+        const std::u16string words = u16(view::kNotCurrent);
+        RECT r{8, 6, width - 8, height - 6};
+        DrawTextW(mem, w(words), static_cast<int>(words.size()), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(mem, oldFont);
+        DeleteObject(f);
+    }
+    BitBlt(dc, area.left, area.top, width, height, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+}
+
+LRESULT CALLBACK ProfileWindow::drawingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        auto* self = reinterpret_cast<ProfileWindow*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        if (self) self->paintDrawing(dc, r);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_SIZE) InvalidateRect(hwnd, nullptr, FALSE);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The sheet
+
+void ProfileWindow::copySheet() {
+    const ProfileSheet sheet = profileSheet(form_);
+    copyToClipboard(hwnd_, u16(profileSheetText(sheet)), profileSheetHtml(sheet));
+}
+
+// ---------------------------------------------------------------------------
+// Keys and messages
+
+bool ProfileWindow::preTranslate(MSG& msg) {
+    if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+    HWND list = control(Control::List);
+    const bool ctrl = down(VK_CONTROL), shift = down(VK_SHIFT), alt = down(VK_MENU);
+    if (msg.message == WM_KEYDOWN) {
+        const auto key = msg.wParam;
+        if (ctrl && shift && key == 'C') {
+            endEdit(true);
+            copySheet();
+            return true;
+        }
+        if (ctrl && !shift && !alt && key == 'N') {
+            newProfile();
+            return true;
+        }
+        if (editor_ && msg.hwnd == editor_) {
+            if (key == VK_RETURN) {
+                endEdit(true);
+                if (ctrl) {
+                    appendRow();
+                } else {
+                    moveOn();
+                }
+                return true;
+            }
+            if (key == VK_ESCAPE) {
+                endEdit(false);
+                return true;
+            }
+            if (key == VK_TAB) {
+                endEdit(true);  // then Tab goes on from the list
+                msg.hwnd = list;
+            }
+        } else if (msg.hwnd == list) {
+            if (key == VK_INSERT) {
+                insertRow();
+                return true;
+            }
+            if (key == VK_DELETE && ctrl) {
+                removeRow();
+                return true;
+            }
+            if (key == VK_RETURN) {
+                if (ctrl) {
+                    appendRow();
+                } else {
+                    moveOn();
+                }
+                return true;
+            }
+            if (key == VK_F2) {
+                beginEdit(nullptr);
+                return true;
+            }
+            int row = row_, column = column_;
+            switch (key) {
+            case VK_UP: --row; break;
+            case VK_DOWN: ++row; break;
+            case VK_LEFT: --column; break;
+            case VK_RIGHT: ++column; break;
+            case VK_HOME: column = 0; if (ctrl) row = 0; break;
+            case VK_END: column = int(view::kColumns) - 1; if (ctrl) row = int(rows_.size()) - 1; break;
+            default: row = -2; break;
+            }
+            if (row != -2) {
+                moveTo(row, column);
+                return true;
+            }
+        } else if (key == VK_RETURN && !ctrl) {
+            // Enter moves on, as in the one-bend window (a list open takes its choice first).
+            wchar_t cls[16] = {};
+            GetClassNameW(msg.hwnd, cls, 16);
+            const bool combo = std::wstring_view(cls) == L"ComboBox";
+            const bool isEdit = std::wstring_view(cls) == L"Edit";
+            if ((combo && !SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0)) || isEdit) {
+                SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+                return true;
+            }
+        }
+    }
+    if (msg.message == WM_SYSCHAR) {
+        // Alt and a label's underlined letter: the focus to its control (its
+        // text selected), or the button pressed.
+        wchar_t typed[2] = {static_cast<wchar_t>(msg.wParam), 0};
+        CharLowerW(typed);
+        for (std::size_t i = 0; i < view::kControlCount; ++i) {
+            if (!controls_[i] || !view::tabStop(Control(i))) continue;
+            const std::u16string label = u16(view::words(Control(i)).label);
+            const auto amp = label.find(u'&');
+            if (amp == std::u16string::npos || amp + 1 >= label.size()) continue;
+            wchar_t letter[2] = {static_cast<wchar_t>(label[amp + 1]), 0};
+            CharLowerW(letter);
+            if (letter[0] != typed[0]) continue;
+            endEdit(true);
+            HWND h = controls_[i];
+            wchar_t cls[16] = {};
+            GetClassNameW(h, cls, 16);
+            if (std::wstring_view(cls) == L"Button") {
+                SendMessageW(h, BM_CLICK, 0, 0);
+            } else {
+                SetFocus(h);
+                if (std::wstring_view(cls) == L"Edit") SendMessageW(h, EM_SETSEL, 0, -1);
+            }
+            SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+            return true;
+        }
+    }
+    if (msg.message == WM_CHAR && msg.hwnd == list && msg.wParam >= 0x20 && msg.wParam != 0x7F && !ctrl) {
+        // A character typed on a cell starts its editor with it.
+        const std::u16string typed(1, static_cast<char16_t>(msg.wParam));
+        beginEdit(&typed);
+        return true;
+    }
+    return IsDialogMessageW(hwnd_, &msg) != FALSE;
+}
+
+LRESULT CALLBACK ProfileWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR data) {
+    auto* self = reinterpret_cast<ProfileWindow*>(data);
+    switch (message) {
+    case WM_COMMAND:
+        // The cell's editor loses the focus: what it holds is kept, once the
+        // editor is done with the message.
+        if (LOWORD(wParam) == kProfileCellEditor && HIWORD(wParam) == EN_KILLFOCUS &&
+            reinterpret_cast<HWND>(lParam) == self->editor_)
+            PostMessageW(self->hwnd_, kEndEdit, reinterpret_cast<WPARAM>(self->editor_), 0);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        const RECT r = self->cellRect(self->row_, self->column_);
+        InvalidateRect(hwnd, &r, FALSE);
+        break;
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL:
+        self->endEdit(true);
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, listProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT ProfileWindow::notify(NMHDR* header) {
+    HWND list = control(Control::List);
+    if (header->hwndFrom == toolTip_ && header->code == TTN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+        toolTipText_ = toolTip(reinterpret_cast<HWND>(header->idFrom));
+        info->lpszText = const_cast<wchar_t*>(w(toolTipText_));
+        return 0;
+    }
+    if (header->hwndFrom != list) return 0;
+    switch (header->code) {
+    case NM_CLICK:
+    case NM_DBLCLK: {
+        const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
+        LVHITTESTINFO hit{};
+        hit.pt = activate->ptAction;
+        if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) >= 0 && hit.iItem >= 0) {
+            moveTo(hit.iItem, hit.iSubItem);
+            if (header->code == NM_DBLCLK) beginEdit(nullptr);
+        }
+        return 0;
+    }
+    case NM_CUSTOMDRAW: {
+        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+        if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+            draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+            return CDRF_NOTIFYSUBITEMDRAW;
+        }
+        if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+            const auto row = static_cast<std::size_t>(draw->nmcd.dwItemSpec);
+            const auto column = static_cast<std::size_t>(draw->iSubItem);
+            const bool editable = view::editable(rows_.size(), row, view::Column(column));
+            COLORREF back = editable ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
+            COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+            for (const auto& [r, c] : refused_)
+                if (r == row && c == column) back = kMarkTint;
+            if (static_cast<int>(row) == row_ && static_cast<int>(column) == column_) {
+                if (GetFocus() == list) {
+                    back = GetSysColor(COLOR_HIGHLIGHT);
+                    text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+                } else {
+                    back = RGB(204, 224, 248);
+                }
+            }
+            draw->clrTextBk = back;
+            draw->clrText = text;
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    }
+    case LVN_ITEMCHANGED: {
+        // Selection by the list itself (a click, the mouse) is not shown: the current cell is.
+        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+        if ((change->uNewState & LVIS_SELECTED) && change->iItem >= 0)
+            ListView_SetItemState(list, change->iItem, 0, LVIS_SELECTED);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+LRESULT CALLBACK ProfileWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<ProfileWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<ProfileWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self ? self->handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        if (controls_[0]) layout();
+        break;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: the size the system proposes,
+        // fonts and places at the new scale.
+        scale_ = HIWORD(wParam) / 96.0;
+        makeFonts();
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        layout();
+        return 0;
+    }
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = {static_cast<LONG>(720 * scale_), static_cast<LONG>(520 * scale_)};
+        return 0;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paintMarks(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam) - kProfileFirst;
+        const int code = HIWORD(wParam);
+        HWND from = reinterpret_cast<HWND>(lParam);
+        if (id < 0 || id >= static_cast<int>(view::kControlCount) || from != controls_[static_cast<std::size_t>(id)])
+            break;
+        switch (Control(id)) {
+        case Control::Text:
+        case Control::Thickness:
+        case Control::Radius:
+        case Control::K:
+            if (code == EN_CHANGE && applying_ == 0) inputEdited(from);
+            return 0;
+        case Control::Fibre:
+            if (code == CBN_SELCHANGE) {
+                const auto i = SendMessageW(from, CB_GETCURSEL, 0, 0);
+                if (i >= 0) form_.setFibre(profile::Fibre(i));
+                applyForm();
+            }
+            return 0;
+        case Control::Dims:
+            if (code == CBN_SELCHANGE) {
+                const auto i = SendMessageW(from, CB_GETCURSEL, 0, 0);
+                if (i >= 0) form_.setDims(profile::Dims(i));
+                applyForm();
+            }
+            return 0;
+        case Control::Append: if (code == BN_CLICKED) appendRow(); return 0;
+        case Control::Insert: if (code == BN_CLICKED) insertRow(); return 0;
+        case Control::Remove: if (code == BN_CLICKED) removeRow(); return 0;
+        case Control::New: if (code == BN_CLICKED) newProfile(); return 0;
+        case Control::Copy: if (code == BN_CLICKED) copySheet(); return 0;
+        default: break;
+        }
+        break;
+    }
+    case WM_NOTIFY:
+        return notify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        // The developed length, large and red.
+        SetTextColor(dc, reinterpret_cast<HWND>(lParam) == control(Control::Readout) ? kMarkRed
+                                                                                     : GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CTLCOLOREDIT: {
+        // A marked input is tinted.
+        HWND from = reinterpret_cast<HWND>(lParam);
+        for (std::size_t i = 0; i < kMarkedInputs.size(); ++i)
+            if (from == control(kMarked[i]) && !marks_[i].empty()) {
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                SetBkColor(dc, kMarkTint);
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<LRESULT>(tint_);
+            }
+        break;
+    }
+    case kEndEdit:
+        if (editor_ && reinterpret_cast<HWND>(wParam) == editor_ && GetFocus() != editor_) endEdit(true);
+        return 0;
+    case WM_CLOSE:
+        // Closed, it keeps its profile for the next opening.
+        endEdit(true);
+        ShowWindow(hwnd_, SW_HIDE);
+        if (owner_) SetForegroundWindow(owner_);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace ppp::win
