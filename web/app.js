@@ -475,7 +475,14 @@
   // Start: the module, the form, the page; then the service worker that keeps
   // every file for the next visit without network.
   let Module = null;
-  createPpp().then((m) => {
+  // The module's code, compiled meanwhile by the page (index.html).
+  const compiled = window.pppWasm && {
+    instantiateWasm(imports, receive) {
+      window.pppWasm.then((m) => WebAssembly.instantiate(m, imports)).then((i) => receive(i), (e) => console.error(e));
+      return {};
+    },
+  };
+  createPpp(compiled || {}).then((m) => {
     Module = m;
     form = new Module.Form(view);
     bind();

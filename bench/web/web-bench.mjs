@@ -33,17 +33,27 @@ const ms = (x) => x.toFixed(x < 10 ? 2 : 1) + ' ms';
 // text (first contentful paint: the calculator's read-out comes in its first
 // frame with the whole form, the minimal page's inputs in theirs), or to a
 // mark of the page: the form answering the keyboard (once the module is bound).
+// A new context opens a new window, whose own browser pages (Chromium's
+// toolbar and omnibox, in a renderer of their own) load for a few hundred
+// milliseconds beside the page on two cores: the navigation starts half a
+// second later, once they are loaded, as a page opened in a browser already
+// open. The entry is awaited by an observer, not by a
+// timer polling in the page.
+const settle = 500;
 async function until(address, mark = 'first-contentful-paint') {
   const context = await browser.newContext({ serviceWorkers: 'block' });
   const page = await context.newPage();
+  await new Promise((r) => setTimeout(r, settle));
   await page.goto(address);
-  const t = await page.evaluate(async (mark) => {
-    for (;;) {
-      const [m] = performance.getEntriesByName(mark);
-      if (m) return m.startTime;
-      await new Promise((r) => setTimeout(r, 5));
-    }
-  }, mark);
+  const t = await page.evaluate((mark) => new Promise((resolve) => {
+    const type = mark === 'first-contentful-paint' ? 'paint' : 'mark';
+    new PerformanceObserver((list, observer) => {
+      const m = list.getEntries().find((e) => e.name === mark);
+      if (!m) return;
+      observer.disconnect();
+      resolve(m.startTime);
+    }).observe({ type, buffered: true });
+  }), mark);
   await context.close();
   return t;
 }
