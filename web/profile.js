@@ -11,7 +11,7 @@
   const W = JSON.parse(Module.profileWords());
   const words = Object.fromEntries(W.controls.map((c) => [c.name, c]));
   const profile = new Module.Profile();
-  const root = document.getElementById('profil');
+  const root = document.getElementById('vue-profil');
   const STORE = 'prise-par-pli:profil';
   const pageTitle = document.title;
   const INPUTS = ['ep', 'ray', 'k', 'profil'];
@@ -28,7 +28,8 @@
     e.append(...children);
     return e;
   };
-  const id = (name) => 'p-' + name;
+  // The « Profil » text field is `profil`, every other control `p-` and its name.
+  const id = (name) => (name === 'profil' ? name : 'p-' + name);
   const $ = (name) => document.getElementById(id(name));
   // A control's words: its label, accessible name and description.
   const named = (e, name) => {
@@ -468,6 +469,10 @@
       document.title = W.title;
       window.scrollTo(0, 0);
       $('profil').focus({ preventScroll: true });
+      // The address #profil names the view, not the field: a reload must not
+      // leave the page scrolled to the field once it has loaded.
+      if (document.readyState !== 'complete')
+        window.addEventListener('load', () => { if (shown()) window.scrollTo(0, 0); }, { once: true });
     } else {
       document.title = pageTitle;
     }
