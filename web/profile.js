@@ -194,9 +194,12 @@
   let state = null;
   function refresh() {
     state = JSON.parse(profile.state());
-    $('fibre').value = state.fibre;
-    $('cotes').value = state.cotes;
-    readout.textContent = state.de;
+    // Only what changed is written: a write, even of the same text, makes the
+    // browser lay the view out again.
+    const put = (e, key, v) => { if (e[key] !== v) e[key] = v; };
+    put($('fibre'), 'value', state.fibre);
+    put($('cotes'), 'value', state.cotes);
+    put(readout, 'textContent', state.de);
     applyMarks();
     fillResults();
     draw();
@@ -220,19 +223,22 @@
       if (full) target.setAttribute('aria-description', full); else target.removeAttribute('aria-description');
       target.title = mark ? (description ? mark + '\n' + description : mark) : description;
     }
+    const cellMarks = new Map();
+    for (const [r, c, reason] of state.cells) if (cells[r]?.[c]) cellMarks.set(cells[r][c], reason);
     for (const e of listBody.querySelectorAll('.marked')) {
+      if (cellMarks.has(e)) continue;
       e.classList.remove('marked');
       e.removeAttribute('title');
       e.removeAttribute('aria-description');
     }
-    for (const [r, c, reason] of state.cells) {
-      const e = cells[r]?.[c];
-      if (!e) continue;
+    for (const [e, reason] of cellMarks) {
+      if (e.title === reason && e.classList.contains('marked')) continue;
       e.classList.add('marked');
       e.title = reason;
       e.setAttribute('aria-description', reason);
     }
-    notCurrent.hidden = !(state.shown && !state.current);
+    const stale = !(state.shown && !state.current);
+    if (notCurrent.hidden !== stale) notCurrent.hidden = stale;
   }
 
   function fillTable(body, data, columns) {
@@ -248,7 +254,8 @@
   function fillResults() {
     fillTable(resultsBody, state.results, [0, 1, 2, 3, 4, 5]);
     fillTable(lines.tBodies[0], state.results.filter((r) => r[3] !== ''), [0, 3, 4]);
-    lines.hidden = !state.results.some((r) => r[3] !== '');
+    const none = !state.results.some((r) => r[3] !== '');
+    if (lines.hidden !== none) lines.hidden = none;
   }
 
   // The drawing made for the size it is shown at, one user unit a CSS pixel:
