@@ -90,7 +90,7 @@ async function marks(page) {
 }
 
 // The profile view.
-const PROFILE_TEXTS = { profil: 'profil', 'profil-ep': 'ep', 'profil-ray': 'ray', 'profil-k': 'k' };
+const PROFILE_TEXTS = { profil: 'profil', 'profil-ep': 'p-ep', 'profil-ray': 'p-ray', 'profil-k': 'p-k' };  // ids
 const PROFILE_CHOICES = { 'profil-fibre': 'fibre', 'profil-cotes': 'cotes' };
 const isProfileCommand = (cmd) => cmd.startsWith('profil');
 
@@ -147,7 +147,7 @@ async function profileShow(page) {
 async function profileLine(page, cmd, arg, out) {
   await toView(page, true);
   if (cmd in PROFILE_TEXTS) {
-    const id = '#p-' + PROFILE_TEXTS[cmd];
+    const id = '#' + PROFILE_TEXTS[cmd];
     await page.click(id);
     await settle(page);
     await page.keyboard.press('Control+A');
