@@ -98,8 +98,9 @@ test('the link on the one-bend form opens the view, which computes; back leaves 
     await context.close();
   }
   // Reloading the address opens the view, the « Profil » field focused and
-  // the page not scrolled down to it.
-  const again = await openPage(browser, url + '#profil');
+  // the page not scrolled down to it (on a phone the field is below the fold).
+  const again = await openPage(browser, url + '#profil',
+    { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   try {
     await viewReady(again.page);
     await again.page.waitForFunction(() => document.readyState === 'complete');
