@@ -92,6 +92,8 @@ windows-screenshot: windows
 WEB_NPM := tests/web
 web:
 	PPP_WEB_TOOLS=1 ./scripts/deps.sh
+	@if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then \
+	  cd web && npm ci --no-audit --no-fund && touch node_modules/.package-lock.json; fi
 	@if [ ! -f build-web/CMakeCache.txt ]; then cmake --preset web; fi
 	cmake --build build-web -j $(JOBS)
 

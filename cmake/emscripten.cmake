@@ -13,6 +13,13 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PPP_NODE_PATH}
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# Small before fast: the module is downloaded by every visitor of the page.
+# Optimised for size across the whole program at link time (WebAssembly has
+# no fused multiply-add, and -ffp-contract=off holds through it: the numbers
+# are the same bits).
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+
 # Node as the toolchain found it. Its built-in fetch is off: emscripten 3.1.6's
 # loader would fetch the .wasm file by a path, which Node 18+'s fetch rejects.
 find_program(PPP_NODE NAMES node nodejs REQUIRED)

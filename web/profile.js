@@ -11,7 +11,7 @@
   const W = JSON.parse(Module.profileWords());
   const words = Object.fromEntries(W.controls.map((c) => [c.name, c]));
   const profile = new Module.Profile();
-  const root = document.getElementById('profil');
+  const root = document.getElementById('vue-profil');
   const STORE = 'prise-par-pli:profil';
   const pageTitle = document.title;
   const INPUTS = ['ep', 'ray', 'k', 'profil'];
@@ -28,7 +28,8 @@
     e.append(...children);
     return e;
   };
-  const id = (name) => 'p-' + name;
+  // The « Profil » text field is `profil`, every other control `p-` and its name.
+  const id = (name) => (name === 'profil' ? name : 'p-' + name);
   const $ = (name) => document.getElementById(id(name));
   // A control's words: its label, accessible name and description.
   const named = (e, name) => {
@@ -193,9 +194,12 @@
   let state = null;
   function refresh() {
     state = JSON.parse(profile.state());
-    $('fibre').value = state.fibre;
-    $('cotes').value = state.cotes;
-    readout.textContent = state.de;
+    // Only what changed is written: a write, even of the same text, makes the
+    // browser lay the view out again.
+    const put = (e, key, v) => { if (e[key] !== v) e[key] = v; };
+    put($('fibre'), 'value', state.fibre);
+    put($('cotes'), 'value', state.cotes);
+    put(readout, 'textContent', state.de);
     applyMarks();
     fillResults();
     draw();
@@ -219,19 +223,22 @@
       if (full) target.setAttribute('aria-description', full); else target.removeAttribute('aria-description');
       target.title = mark ? (description ? mark + '\n' + description : mark) : description;
     }
+    const cellMarks = new Map();
+    for (const [r, c, reason] of state.cells) if (cells[r]?.[c]) cellMarks.set(cells[r][c], reason);
     for (const e of listBody.querySelectorAll('.marked')) {
+      if (cellMarks.has(e)) continue;
       e.classList.remove('marked');
       e.removeAttribute('title');
       e.removeAttribute('aria-description');
     }
-    for (const [r, c, reason] of state.cells) {
-      const e = cells[r]?.[c];
-      if (!e) continue;
+    for (const [e, reason] of cellMarks) {
+      if (e.title === reason && e.classList.contains('marked')) continue;
       e.classList.add('marked');
       e.title = reason;
       e.setAttribute('aria-description', reason);
     }
-    notCurrent.hidden = !(state.shown && !state.current);
+    const stale = !(state.shown && !state.current);
+    if (notCurrent.hidden !== stale) notCurrent.hidden = stale;
   }
 
   function fillTable(body, data, columns) {
@@ -247,7 +254,8 @@
   function fillResults() {
     fillTable(resultsBody, state.results, [0, 1, 2, 3, 4, 5]);
     fillTable(lines.tBodies[0], state.results.filter((r) => r[3] !== ''), [0, 3, 4]);
-    lines.hidden = !state.results.some((r) => r[3] !== '');
+    const none = !state.results.some((r) => r[3] !== '');
+    if (lines.hidden !== none) lines.hidden = none;
   }
 
   // The drawing made for the size it is shown at, one user unit a CSS pixel:
@@ -468,6 +476,10 @@
       document.title = W.title;
       window.scrollTo(0, 0);
       $('profil').focus({ preventScroll: true });
+      // The address #profil names the view, not the field: a reload must not
+      // leave the page scrolled to the field once it has loaded.
+      if (document.readyState !== 'complete')
+        window.addEventListener('load', () => { if (shown()) window.scrollTo(0, 0); }, { once: true });
     } else {
       document.title = pageTitle;
     }

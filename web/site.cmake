@@ -13,6 +13,16 @@ execute_process(COMMAND ${NODE} ${SOURCE_DIR}/prerender.mjs ${SITE_DIR} RESULT_V
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the form could not be written into the page")
 endif()
+# The scripts and the view's style minified (the sources stay as written):
+# the site must stay small.
+if(NOT EXISTS ${SOURCE_DIR}/node_modules/terser OR NOT EXISTS ${SOURCE_DIR}/node_modules/clean-css)
+  message(FATAL_ERROR "terser or clean-css is missing: run `npm ci` in ${SOURCE_DIR} (make web does)")
+endif()
+execute_process(COMMAND ${NODE} ${SOURCE_DIR}/minify.mjs ${SITE_DIR} app.js profile.js ppp.js profile.css
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the site's scripts could not be minified")
+endif()
 foreach(size 192 512)
   execute_process(COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${SITE_DIR}/icon-${size}.png
                           ${DATA_DIR}/fr.ravelon.prise_par_pli.svg

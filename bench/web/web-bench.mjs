@@ -129,9 +129,9 @@ try {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(url + 'site/#profil');
-    await page.waitForSelector('#profil[data-ready="true"]:not([hidden])');
+    await page.waitForSelector('#vue-profil[data-ready="true"]:not([hidden])');
     const bends = Array.from({ length: 50 }, (_, i) => (i % 2 ? '-90' : '90'));
-    await page.click('#p-profil');
+    await page.click('#profil');
     await page.keyboard.press('Control+A');
     await page.keyboard.insertText(['40', ...bends.flatMap((b) => [b, '50'])].join(' ').replace(/50$/, '40'));
     await page.keyboard.press('End');

@@ -17,7 +17,7 @@ try {
     await page.goto(url);
     await page.waitForSelector('html[data-ready="true"]', { state: 'attached' });
     if (options.hasTouch) await page.tap('#plis'); else await page.click('#plis');
-    await page.waitForSelector('#profil[data-ready="true"]:not([hidden])');
+    await page.waitForSelector('#vue-profil[data-ready="true"]:not([hidden])');
     await page.keyboard.insertText('40 90 100 90 40');
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 50))));
     await page.screenshot({ path: file });

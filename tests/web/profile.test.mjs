@@ -30,7 +30,7 @@ async function withView(contextOptions, body) {
     await context.close();
   }
 }
-const viewReady = (page) => page.waitForSelector('#profil[data-ready="true"]:not([hidden])');
+const viewReady = (page) => page.waitForSelector('#vue-profil[data-ready="true"]:not([hidden])');
 
 async function type(page, id, text) {
   await page.click('#' + id);
@@ -64,7 +64,7 @@ test('the link on the one-bend form opens the view, which computes; back leaves 
     await viewReady(page);
     assert.equal(new URL(page.url()).hash, '#profil');
     assert.equal(await page.title(), 'Profil à plusieurs plis');
-    assert.equal(await activeId(page), 'p-profil', 'the profile text has the focus first');
+    assert.equal(await activeId(page), 'profil', 'the profile text has the focus first');
     assert.ok(await page.locator('#app').isHidden());
     await page.keyboard.insertText('40 90 100 90 40');
     await settle(page);
@@ -86,20 +86,27 @@ test('the link on the one-bend form opens the view, which computes; back leaves 
     assert.ok(svg[1].every((d) => d >= 0 && d < 1), 'the drawing fills its place');
     for (const written of ['40', '100', '38,36', '135,07', '173,42']) assert.ok(svg[3].includes(written), written);
     await page.click('#p-retour');
-    await page.waitForSelector('#profil', { state: 'hidden' });
+    await page.waitForSelector('#vue-profil', { state: 'hidden' });
     assert.equal(await value(page, 'ci1'), '50');
     assert.equal(await page.title(), 'Prise par pli');
     // Ctrl+Shift+P from the form, and the address itself, open it again.
     await page.click('#ci2');
     await page.keyboard.press('Control+Shift+P');
     await viewReady(page);
-    assert.equal(await value(page, 'p-profil'), '40 90 100 90 40');
+    assert.equal(await value(page, 'profil'), '40 90 100 90 40');
   } finally {
     await context.close();
   }
-  const again = await openPage(browser, url + '#profil');
+  // Reloading the address opens the view, the « Profil » field focused and
+  // the page not scrolled down to it (on a phone the field is below the fold).
+  const again = await openPage(browser, url + '#profil',
+    { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   try {
     await viewReady(again.page);
+    await again.page.waitForFunction(() => document.readyState === 'complete');
+    await settle(again.page);
+    assert.deepEqual(await again.page.evaluate(() => [document.activeElement.tagName, document.activeElement.id,
+      document.activeElement.getAttribute('aria-label'), window.scrollY]), ['INPUT', 'profil', 'Profil', 0]);
   } finally {
     await again.context.close();
   }
@@ -107,14 +114,14 @@ test('the link on the one-bend form opens the view, which computes; back leaves 
 
 test('the list and the « Profil » text follow each other; Inser, Ctrl+Suppr, Ctrl+Entrée and Enter in the list', async () => {
   await withView({}, async (page) => {
-    await type(page, 'p-profil', '40 90 100 -90r3v-1,5 40');
+    await type(page, 'profil', '40 90 100 -90r3v-1,5 40');
     assert.deepEqual(await listCells(page), [
       ['40', '90', '', 'haut', ''], ['100', '90', '3', 'bas', '-1,5'], ['40', '', '', '', '']]);
     // A cell typed: the text follows, and the results.
     await type(page, 'p-cell-1-0', '120');
-    assert.equal(await value(page, 'p-profil'), '40 90 120 -90r3v-1,5 40');
+    assert.equal(await value(page, 'profil'), '40 90 120 -90r3v-1,5 40');
     await page.selectOption('#p-cell-0-3', 'bas');
-    assert.equal(await value(page, 'p-profil'), '40 -90 120 -90r3v-1,5 40');
+    assert.equal(await value(page, 'profil'), '40 -90 120 -90r3v-1,5 40');
     // Enter moves on along the row, then to the next row's flange.
     await page.click('#p-cell-0-3');
     await page.keyboard.press('Escape');
@@ -124,32 +131,32 @@ test('the list and the « Profil » text follow each other; Inser, Ctrl+Suppr, C
     assert.equal(await activeId(page), 'p-cell-1-0');
     // Inser: a flange and a 90° bend before the row.
     await page.keyboard.press('Insert');
-    assert.equal(await value(page, 'p-profil'), '40 -90  90 120 -90r3v-1,5 40');
+    assert.equal(await value(page, 'profil'), '40 -90  90 120 -90r3v-1,5 40');
     assert.equal(await activeId(page), 'p-cell-1-0');
     await page.keyboard.insertText('30');
     await settle(page);
-    assert.equal(await value(page, 'p-profil'), '40 -90 30 90 120 -90r3v-1,5 40');
+    assert.equal(await value(page, 'profil'), '40 -90 30 90 120 -90r3v-1,5 40');
     // Ctrl+Suppr takes it away again; Ctrl+Entrée adds a row at the end.
     await page.keyboard.press('Control+Delete');
-    assert.equal(await value(page, 'p-profil'), '40 -90 120 -90r3v-1,5 40');
+    assert.equal(await value(page, 'profil'), '40 -90 120 -90r3v-1,5 40');
     await page.keyboard.press('Control+Enter');
     assert.equal(await activeId(page), 'p-cell-3-0');
     await page.keyboard.insertText('25');
     await settle(page);
-    assert.equal(await value(page, 'p-profil'), '40 -90 120 -90r3v-1,5 40 90 25');
+    assert.equal(await value(page, 'profil'), '40 -90 120 -90r3v-1,5 40 90 25');
     assert.equal((await listCells(page)).length, 4);
     // Enter from the last cell adds a row too; the buttons do what the keys do.
     await page.click('#p-supprimer');
     await page.click('#p-ajouter');
     await page.click('#p-supprimer');
-    assert.equal(await value(page, 'p-profil'), '40 -90 120 -90r3v-1,5 40');
+    assert.equal(await value(page, 'profil'), '40 -90 120 -90r3v-1,5 40');
     // Enter in a field moves on in tab order; the list is one stop of Tab, at
     // its current cell, and the arrows move between its rows.
     await page.click('#p-ep');
     await page.keyboard.press('Enter');
     assert.equal(await activeId(page), 'p-ray');
     await page.click('#p-cell-1-1');
-    await page.click('#p-profil');
+    await page.click('#profil');
     await page.keyboard.press('Tab');
     assert.equal(await activeId(page), 'p-cell-1-1');
     await page.keyboard.press('ArrowUp');
@@ -161,13 +168,13 @@ test('the list and the « Profil » text follow each other; Inser, Ctrl+Suppr, C
 
 test('a refusal marks its input, its cell and the read-out, with the reason written out', async () => {
   await withView({}, async (page) => {
-    await type(page, 'p-profil', '40 90 100 90 40');
-    await type(page, 'p-profil', '3 90 100 90 40');
+    await type(page, 'profil', '40 90 100 90 40');
+    await type(page, 'profil', '3 90 100 90 40');
     const reason = "L'aile 1 est plus courte que les retraits de ses plis (4,00) : sa partie droite serait -1,00.";
     const shown = await page.evaluate(() => {
-      const text = document.getElementById('p-profil');
+      const text = document.getElementById('profil');
       const cell = document.getElementById('p-cell-0-0');
-      const reason = (n) => document.querySelector(`#profil .p-reason[data-for="${n}"]`);
+      const reason = (n) => document.querySelector(`#vue-profil .p-reason[data-for="${n}"]`);
       return {
         frame: getComputedStyle(text).outlineColor,
         badge: getComputedStyle(text.parentElement.querySelector('.p-badge')).display,
@@ -176,7 +183,7 @@ test('a refusal marks its input, its cell and the read-out, with the reason writ
         description: text.getAttribute('aria-description'),
         cell: [cell.classList.contains('marked'), cell.title],
         de: [document.getElementById('p-de').textContent, reason('de').textContent],
-        stale: getComputedStyle(document.querySelector('#profil .p-stale')).display,
+        stale: getComputedStyle(document.querySelector('#vue-profil .p-stale')).display,
       };
     });
     assert.equal(shown.frame, 'rgb(200, 0, 0)');
@@ -189,8 +196,8 @@ test('a refusal marks its input, its cell and the read-out, with the reason writ
     assert.notEqual(shown.stale, 'none', 'the drawing says it is not up to date');
     // Mended: every mark goes.
     await type(page, 'p-cell-0-0', '40');
-    assert.equal(await page.evaluate(() => document.querySelectorAll('#profil .marked').length), 0);
-    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#profil .p-reason')].filter((r) => !r.hidden).length), 0);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#vue-profil .marked').length), 0);
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll('#vue-profil .p-reason')].filter((r) => !r.hidden).length), 0);
   });
 });
 
@@ -198,25 +205,25 @@ test('the last profile is kept in the browser; « Nouveau profil » starts again
   await withView({}, async (page) => {
     await type(page, 'p-ep', '1,5');
     await page.selectOption('#p-cotes', 'int');
-    await type(page, 'p-profil', '20 90 30 90 20');
+    await type(page, 'profil', '20 90 30 90 20');
     const de = await page.textContent('#p-de');
     await page.reload();
     await ready(page);
     await viewReady(page);
-    assert.deepEqual([await value(page, 'p-ep'), await value(page, 'p-cotes'), await value(page, 'p-profil'),
+    assert.deepEqual([await value(page, 'p-ep'), await value(page, 'p-cotes'), await value(page, 'profil'),
       await page.textContent('#p-de')], ['1,5', 'int', '20 90 30 90 20', de]);
     await page.click('#p-nouveau');
     assert.deepEqual([await value(page, 'p-ep'), await value(page, 'p-ray'), await value(page, 'p-fibre'),
-      await value(page, 'p-cotes'), await value(page, 'p-profil'), await page.textContent('#p-de')],
+      await value(page, 'p-cotes'), await value(page, 'profil'), await page.textContent('#p-de')],
     ['2', '2', '1/2', 'ext', '', '']);
     assert.deepEqual(await listCells(page), []);
-    assert.equal(await activeId(page), 'p-profil');
+    assert.equal(await activeId(page), 'profil');
   });
 });
 
 test('« Copier la fiche » and « Imprimer la fiche » give the profile sheet', async () => {
   await withView({ permissions: ['clipboard-read', 'clipboard-write'] }, async (page) => {
-    await type(page, 'p-profil', '40 90 100 90 40');
+    await type(page, 'profil', '40 90 100 90 40');
     await page.click('#p-copier');
     await settle(page);
     const copied = await page.evaluate(async () => {
@@ -254,11 +261,11 @@ for (const [width, height] of [[360, 740], [390, 844]]) {
       assert.ok(link.height >= 44 && link.x >= 0 && link.x + link.width <= width, JSON.stringify(link));
       await page.tap('#plis');
       await viewReady(page);
-      await page.tap('#p-profil');
+      await page.tap('#profil');
       await page.keyboard.insertText('40 90 100 90 40');
       await settle(page);
       const m = await page.evaluate(() => {
-        const shown = [...document.querySelectorAll('#profil input, #profil select, #profil button, #p-retour')]
+        const shown = [...document.querySelectorAll('#vue-profil input, #vue-profil select, #vue-profil button, #p-retour')]
           .filter((e) => !e.hidden && e.getClientRects().length);
         return {
           small: shown.map((e) => [e.id || e.textContent, e.getBoundingClientRect().height])
@@ -266,7 +273,7 @@ for (const [width, height] of [[360, 740], [390, 844]]) {
           tinyText: shown.filter((e) => e.matches('input, select'))
             .map((e) => [e.id, parseFloat(getComputedStyle(e).fontSize)]).filter(([, s]) => s < 16),
           wide: document.documentElement.scrollWidth,
-          outside: [...document.querySelectorAll('#profil *')].filter((e) => {
+          outside: [...document.querySelectorAll('#vue-profil *')].filter((e) => {
             const r = e.getBoundingClientRect();
             return r.width && (r.left < -0.5 || r.right > window.innerWidth + 0.5);
           }).map((e) => e.id || e.className || e.tagName),

@@ -21,7 +21,7 @@
 // link and left with its back link when a one-bend command follows:
 //
 //   profil, profil-ep, profil-ray, profil-k TEXT   a mouse click into the
-//                        field (#p-profil, #p-ep...), Ctrl+A, TEXT typed
+//                        field (#profil, #p-ep...), Ctrl+A, TEXT typed
 //   profil-fibre, profil-cotes WORD   the choice made in the list (#p-fibre,
 //                        #p-cotes), as the browser does it: its value, then
 //                        its input and change events
@@ -90,7 +90,7 @@ async function marks(page) {
 }
 
 // The profile view.
-const PROFILE_TEXTS = { profil: 'profil', 'profil-ep': 'ep', 'profil-ray': 'ray', 'profil-k': 'k' };
+const PROFILE_TEXTS = { profil: 'profil', 'profil-ep': 'p-ep', 'profil-ray': 'p-ray', 'profil-k': 'p-k' };  // ids
 const PROFILE_CHOICES = { 'profil-fibre': 'fibre', 'profil-cotes': 'cotes' };
 const isProfileCommand = (cmd) => cmd.startsWith('profil');
 
@@ -102,7 +102,7 @@ async function until(page, fn) {
   throw new Error('the page did not change view');
 }
 const profileShown = () => document.body.classList.contains('profil-open')
-  && document.getElementById('profil').dataset.ready === 'true';
+  && document.getElementById('vue-profil').dataset.ready === 'true';
 
 async function toView(page, profile) {
   if (await page.evaluate(profileShown) === profile) return;
@@ -113,13 +113,13 @@ async function toView(page, profile) {
 
 async function profileShow(page) {
   const s = await page.evaluate(() => {
-    const $ = (n) => document.getElementById('p-' + n);
+    const $ = (n) => document.getElementById(n === 'profil' ? n : 'p-' + n);
     const texts = Object.fromEntries(['profil', 'ep', 'ray', 'k', 'fibre', 'cotes'].map((n) => [n, $(n).value]));
     const rows = [...$('resultats').tBodies[0].rows].map((tr) => [...tr.cells].map((c) => c.textContent));
     const marks = ['profil', 'ep', 'ray', 'k', 'de'].map((name) => {
       const target = $(name);
       const badge = target.parentElement.querySelector('.p-badge');
-      const reason = document.querySelector(`#profil .p-reason[data-for="${name}"]`);
+      const reason = document.querySelector(`#vue-profil .p-reason[data-for="${name}"]`);
       const framed = getComputedStyle(target).outlineColor === 'rgb(200, 0, 0)'
         && getComputedStyle(target).outlineStyle !== 'none';
       const badged = getComputedStyle(badge).display !== 'none';
@@ -147,7 +147,7 @@ async function profileShow(page) {
 async function profileLine(page, cmd, arg, out) {
   await toView(page, true);
   if (cmd in PROFILE_TEXTS) {
-    const id = '#p-' + PROFILE_TEXTS[cmd];
+    const id = '#' + PROFILE_TEXTS[cmd];
     await page.click(id);
     await settle(page);
     await page.keyboard.press('Control+A');
