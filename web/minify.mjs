@@ -1,10 +1,27 @@
 // Minifies the site's scripts (terser) and style sheets (clean-css) in place,
 // at build time: node minify.mjs SITE_DIR FILE... The sources stay as written;
-// only the copies the browser downloads are made small.
+// only the copies the browser downloads are made small. In a page, its inline
+// style and scripts are minified (the rest of it is written by the form).
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { minify } from 'terser';
 import CleanCSS from 'clean-css';
+
+const script = async (source) => (await minify(source, { compress: true, mangle: true })).code;
+const style = (name, source) => {
+  const result = new CleanCSS({ level: 1 }).minify(source);
+  if (result.errors.length) throw new Error(`${name}: ${result.errors.join('; ')}`);
+  return result.styles;
+};
+// Each inline <style> and <script> (without a src) of a page, minified.
+async function page(name, source) {
+  const parts = source.split(/(<style>[\s\S]*?<\/style>|<script>[\s\S]*?<\/script>)/);
+  for (let i = 1; i < parts.length; i += 2) {
+    if (parts[i].startsWith('<style>')) parts[i] = `<style>${style(name, parts[i].slice(7, -8))}</style>`;
+    else parts[i] = `<script>${await script(parts[i].slice(8, -9))}</script>`;
+  }
+  return parts.join('');
+}
 
 const [site, ...files] = process.argv.slice(2);
 for (const name of files) {
@@ -12,13 +29,13 @@ for (const name of files) {
   const source = readFileSync(path, 'utf8');
   let out;
   if (name.endsWith('.js')) {
-    out = (await minify(source, { compress: true, mangle: true })).code;
+    out = await script(source);
   } else if (name.endsWith('.css')) {
-    const result = new CleanCSS({ level: 1 }).minify(source);
-    if (result.errors.length) throw new Error(`${name}: ${result.errors.join('; ')}`);
-    out = result.styles;
+    out = style(name, source);
+  } else if (name.endsWith('.html')) {
+    out = await page(name, source);
   } else {
-    throw new Error(`${name}: neither a script nor a style sheet`);
+    throw new Error(`${name}: neither a script, a style sheet nor a page`);
   }
   writeFileSync(path, out);
 }

@@ -18,7 +18,7 @@ endif()
 if(NOT EXISTS ${SOURCE_DIR}/node_modules/terser OR NOT EXISTS ${SOURCE_DIR}/node_modules/clean-css)
   message(FATAL_ERROR "terser or clean-css is missing: run `npm ci` in ${SOURCE_DIR} (make web does)")
 endif()
-execute_process(COMMAND ${NODE} ${SOURCE_DIR}/minify.mjs ${SITE_DIR} app.js profile.js ppp.js profile.css
+execute_process(COMMAND ${NODE} ${SOURCE_DIR}/minify.mjs ${SITE_DIR} index.html app.js profile.js ppp.js profile.css
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the site's scripts could not be minified")
