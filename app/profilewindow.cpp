@@ -319,7 +319,7 @@ void ProfileWindow::showRows(const std::vector<view::Row>& rows) {
             const bool editable = view::editable(rows.size(), row, view::Column(c));
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
             if (editable) flags |= Qt::ItemIsEditable;
-            item->setFlags(flags);
+            if (item->flags() != flags) item->setFlags(flags);  // a change of flags repaints, even to the same
             item->setToolTip(c == view::kSide && editable ? qs(view::kSideTip) : QString());
         }
     }
