@@ -319,9 +319,8 @@
   let sheetDirty = true;
   function sheetChanged() { sheetDirty = true; }
 
-  async function copySheet() {
-    const text = form.sheetText();
-    const html = form.sheetHtml();
+  // A sheet on the clipboard as text and HTML (the profile view's too).
+  async function copyTexts(text, html) {
     try {
       await navigator.clipboard.write([new ClipboardItem({
         'text/plain': new Blob([text], { type: 'text/plain' }),
@@ -339,6 +338,7 @@
       document.removeEventListener('copy', fill);
     }
   }
+  function copySheet() { return copyTexts(form.sheetText(), form.sheetHtml()); }
 
   const frenchDate = (d) => new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(d);
 
@@ -487,7 +487,7 @@
     form = new Module.Form(view);
     bind();
     performance.mark('ppp-interactive');  // the form answers the keyboard (make bench)
-    window.ppp = { form, Module, renderSheet };  // for the tests and the curious
+    window.ppp = { form, Module, renderSheet, copyTexts, frenchDate };  // for the profile view, the tests and the curious
     document.documentElement.dataset.ready = 'true';
     if (location.hash === '#profil') route();
     else if (window.requestIdleCallback) requestIdleCallback(() => loadProfile().catch(() => {}), { timeout: 5000 });

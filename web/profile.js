@@ -329,26 +329,8 @@
   // -------------------------------------------------------------------------
   // The sheet: copied as text and HTML, printed through the print style
   // (the one-bend sheet's header lines, the drawing, the tables).
-  async function copySheet() {
-    const text = profile.sheetText();
-    const html = profile.sheetHtml();
-    try {
-      await navigator.clipboard.write([new ClipboardItem({
-        'text/plain': new Blob([text], { type: 'text/plain' }),
-        'text/html': new Blob([html], { type: 'text/html' }),
-      })]);
-    } catch (_) {
-      const fill = (ev) => {
-        ev.clipboardData.setData('text/plain', text);
-        ev.clipboardData.setData('text/html', html);
-        ev.preventDefault();
-      };
-      document.addEventListener('copy', fill, { once: true });
-      document.execCommand('copy');
-      document.removeEventListener('copy', fill);
-    }
-  }
-  const frenchDate = (d) => new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(d);
+  function copySheet() { return window.ppp.copyTexts(profile.sheetText(), profile.sheetHtml()); }
+  const frenchDate = window.ppp.frenchDate;
   function renderSheet() {
     const s = JSON.parse(profile.sheet());
     // A table; the bends' and flanges' have their column titles first.
