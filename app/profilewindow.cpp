@@ -303,6 +303,18 @@ void ProfileWindow::newProfile() {
     text_->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+// A table's cell, made when first written.
+QTableWidgetItem* cellOf(QTableWidget* table, int row, int column) {
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        table->setItem(row, column, item);
+    }
+    return item;
+}
+}  // namespace
+
 void ProfileWindow::fillList() { showRows(view::rows(text_->text().toStdString())); }
 
 void ProfileWindow::showRows(const std::vector<view::Row>& rows) {
@@ -310,11 +322,7 @@ void ProfileWindow::showRows(const std::vector<view::Row>& rows) {
     list_->setRowCount(int(rows.size()));
     for (std::size_t row = 0; row < rows.size(); ++row) {
         for (std::size_t c = 0; c < view::kColumns; ++c) {
-            auto* item = list_->item(int(row), int(c));
-            if (!item) {
-                item = new QTableWidgetItem;
-                list_->setItem(int(row), int(c), item);
-            }
+            QTableWidgetItem* item = cellOf(list_, int(row), int(c));
             item->setText(qs(rows[row].cells[c]));
             const bool editable = view::editable(rows.size(), row, view::Column(c));
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
@@ -395,11 +403,7 @@ void ProfileWindow::fillResults() {
     results_->setRowCount(int(rows.size()));
     for (std::size_t row = 0; row < rows.size(); ++row)
         for (std::size_t c = 0; c < view::kResultColumns; ++c) {
-            auto* item = results_->item(int(row), int(c));
-            if (!item) {
-                item = new QTableWidgetItem;
-                results_->setItem(int(row), int(c), item);
-            }
+            QTableWidgetItem* item = cellOf(results_, int(row), int(c));
             item->setText(qs(rows[row].cells[c]));
             item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
         }
