@@ -104,8 +104,24 @@ const values = () => '<g class="values">' + fieldNames.map((n) => {
   const b = c.bounds;
   return `<text${attrs({ 'data-for': n, x: b[0] + b[2] / 2, y: b[1] + b[3] / 2 })}>${escape(c.text.trim())}</text>`;
 }).join('') + '</g>';
+// Consecutive paths drawn alike (the dimension lines, the thin black lines)
+// become one path of several pieces: the same pixels from a tenth of the
+// elements, which the browser styles, lays out and paints before its first
+// frame.
+function joinPaths(svg) {
+  return svg.replace(/(?:<path d="[^"]*"[^>]*\/>)+/g, (run) => {
+    const paths = [...run.matchAll(/<path d="([^"]*)"([^>]*)\/>/g)];
+    const out = [];
+    for (const [, d, rest] of paths) {
+      const last = out[out.length - 1];
+      if (last && last.rest === rest && !rest.includes('fill="#')) last.d += ' ' + d;
+      else out.push({ d, rest });
+    }
+    return out.map((p) => `<path d="${p.d}"${p.rest}/>`).join('');
+  });
+}
 const drawing = () => {
-  const svg = Module.pictureSvg(false);
+  const svg = joinPaths(Module.pictureSvg(false));
   if (!svg.endsWith('</svg>')) throw new Error('the picture is not an SVG document');
   // Its top kept in view when a narrow screen shows only the drawing's upper part.
   return svg.slice(0, -'</svg>'.length).replace('<svg ', '<svg preserveAspectRatio="xMidYMin meet" ')

@@ -23,6 +23,11 @@ execute_process(COMMAND ${NODE} ${SOURCE_DIR}/minify.mjs ${SITE_DIR} index.html 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the site's scripts could not be minified")
 endif()
+# The loader and the page's script written into the page (web/inline.mjs).
+execute_process(COMMAND ${NODE} ${SOURCE_DIR}/inline.mjs ${SITE_DIR} ppp.js app.js RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the scripts could not be written into the page")
+endif()
 foreach(size 192 512)
   execute_process(COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${SITE_DIR}/icon-${size}.png
                           ${DATA_DIR}/fr.ravelon.prise_par_pli.svg
@@ -32,7 +37,7 @@ foreach(size 192 512)
   endif()
 endforeach()
 
-set(files ./ index.html app.js profile.js profile.css ppp.js ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
+set(files ./ index.html profile.js profile.css ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
 set(digests "")
 set(list "")
 foreach(f IN LISTS files)
