@@ -66,20 +66,8 @@
   const badges = {};  // name -> the badge element
   const reasons = {};  // name -> the element that writes the reason out
   const values = {};  // name -> the field's value on the drawing
-  function badgeFor(name, target, bounds) {
-    const b = document.createElement('span');
-    b.className = 'mark-badge';
-    b.textContent = '!';
-    b.setAttribute('aria-hidden', 'true');
-    b.hidden = true;
-    // At the top right corner of the control's place in the form, in the
-    // form's pixels (--u): whatever the layout.
-    b.style.left = `calc(${bounds[0] + bounds[2] - 7} * var(--u))`;
-    b.style.top = `calc(${bounds[1] - 7} * var(--u))`;
-    b.dataset.for = name;
-    target.after(b);
-    return b;
-  }
+  // The badges are in the page as first shown (web/prerender.mjs).
+  const badgeFor = (name) => formElement().querySelector(`.mark-badge[data-for="${name}"]`);
   let reasonShown = null;  // the name whose reason is in a bubble
   function showReason(name) {
     if (reasonShown && reasons[reasonShown]) reasons[reasonShown].classList.remove('shown');
@@ -267,10 +255,9 @@
       }
     }
     const panel = byId('Panel1');
-    const bounds = (name) => layout.controls.find((c) => c.name === name).bounds;
     for (const name of Object.keys(controls))
-      if (controls[name].type === 'text') badges[name] = badgeFor(name, controls[name], bounds(name));
-    badges.de = badgeFor('de', panel, bounds('Panel1'));
+      if (controls[name].type === 'text') badges[name] = badgeFor(name);
+    badges.de = badgeFor('de');
     for (const r of formElement().querySelectorAll('.reason')) reasons[r.dataset.for] = r;
     for (const t of formElement().querySelectorAll('#Image1 .values text')) {
       values[t.dataset.for] = t;
@@ -309,8 +296,6 @@
     });
     byId('copy').addEventListener('click', copySheet);
     byId('print').addEventListener('click', printSheet);
-    formElement().inert = false;
-    byId('commands').inert = false;
     if (controls[layout.active]) view.focus(layout.active);
   }
 

@@ -72,7 +72,7 @@ function control(c) {
         type: 'text', id: c.name, class: 'ctl', style, value: c.text, inputmode: 'decimal', autocomplete: 'off',
         spellcheck: 'false', autocapitalize: 'off', autocorrect: 'off', 'aria-label': c.accessibleName,
         'aria-description': c.description,
-      })}>${reason(c.name, c.bounds)}`;
+      })}>${badge(c.name, c.bounds)}${reason(c.name, c.bounds)}`;
     case 'radio':
       return `<label${attrs({ class: 'ctl', style })}><input${attrs({
         type: 'radio', name: 'fibre', id: c.name, checked: c.checked })}>${escape(c.caption)}</label>`;
@@ -86,10 +86,14 @@ function control(c) {
         return `<fieldset${attrs({ id: c.name, class: 'ctl', style, role: 'radiogroup', 'aria-label': plain(c.caption) })}>`
           + `<legend>${caption(c.caption)}</legend>${children()}</fieldset>`;
       return `<div${attrs({ id: c.name, class: 'ctl panel', style })}>${children()}</div>`
-        + (c.name === readoutPanel ? reason('de', c.bounds) : '');
+        + (c.name === readoutPanel ? badge('de', c.bounds) + reason('de', c.bounds) : '');
   }
 }
 
+// A mark's "!" badge at the top right corner of the control's place, hidden
+// until app.js shows it.
+const badge = (name, b) => `<span${attrs({ class: 'mark-badge', 'data-for': name, 'aria-hidden': 'true', hidden: true,
+  style: `left:${u(b[0] + b[2] - 7)};top:${u(b[1] - 7)}` })}>!</span>`;
 // A mark's reason: a line under the field on a narrow screen, a bubble under
 // it after a tap elsewhere; app.js writes the words.
 const readoutPanel = layout.controls.find((c) => c.name === 'de').parent;
@@ -134,12 +138,12 @@ const openerHtml = `<a${attrs({ id: opener.name, class: 'ctl', href: '#profil', 
   'aria-description': opener.description, 'aria-keyshortcuts': 'Control+Shift+P' })}>${escape(opener.label)}</a>`;
 
 const formHtml = `<div${attrs({
-  id: 'Form1', inert: true, style: `width:${u(root.bounds[2])};height:${u(root.bounds[3])};${fontStyle(root.font)}`,
+  id: 'Form1', style: `width:${u(root.bounds[2])};height:${u(root.bounds[3])};${fontStyle(root.font)}`,
   'data-width': root.bounds[2], 'data-height': root.bounds[3] })}>`
   + `<div id="Image1">${drawing()}</div>`
   + layout.controls.filter((c) => c.parent === root.name).map(control).join('')
   + openerHtml + '</div>';
-const commandsHtml = `<div id="commands" role="toolbar" aria-orientation="vertical" aria-label="${escape(sheetTitle)}" inert>`
+const commandsHtml = `<div id="commands" role="toolbar" aria-orientation="vertical" aria-label="${escape(sheetTitle)}">`
   + `<button type="button" id="copy" aria-keyshortcuts="Control+Shift+C">${escape(Module.copySheetCommand())}</button>`
   + `<button type="button" id="print" aria-keyshortcuts="Control+P">${escape(Module.printSheetCommand())}</button>`
   + '</div>';

@@ -99,6 +99,35 @@ test('keyboard entry selects the whole text; a click does not; Enter, Alt+F and 
   });
 });
 
+// The form is painted before its module is ready: what is typed, pasted or
+// clicked meanwhile must not reach the fields, which the form alone writes.
+test('before the form is bound, typing and clicks change nothing; then the form answers', async () => {
+  const context = await browser.newContext({ locale: 'fr-FR' });
+  try {
+    const page = await context.newPage();
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route('**/ppp.wasm', async (route) => { await held; await route.continue(); });
+    await page.goto(url);
+    await page.click('#ep');
+    await page.keyboard.type('7,5');
+    await page.keyboard.insertText('9');
+    await page.click('#r2');
+    assert.equal(await value(page, 'ep'), '2');
+    assert.equal(await page.isChecked('#r1'), true);
+    assert.equal(await page.getAttribute('html', 'data-ready'), null);
+    release();
+    await ready(page);
+    assert.equal(await value(page, 'ep'), '2');
+    assert.equal(await page.isChecked('#r1'), true);
+    assert.equal((await readout(page)).trim(), '0.71');
+    await type(page, 'ep', '3');
+    assert.notEqual((await readout(page)).trim(), '0.71');
+  } finally {
+    await context.close();
+  }
+});
+
 test('a fault opens the modal error box; OK gives the form back', async () => {
   await withPage({}, async (page) => {
     await type(page, 'ep', '1e309');
