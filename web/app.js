@@ -66,8 +66,6 @@
   const badges = {};  // name -> the badge element
   const reasons = {};  // name -> the element that writes the reason out
   const values = {};  // name -> the field's value on the drawing
-  // The badges are in the page as first shown (web/prerender.mjs).
-  const badgeFor = (name) => formElement().querySelector(`.mark-badge[data-for="${name}"]`);
   let reasonShown = null;  // the name whose reason is in a bubble
   function showReason(name) {
     if (reasonShown && reasons[reasonShown]) reasons[reasonShown].classList.remove('shown');
@@ -255,9 +253,8 @@
       }
     }
     const panel = byId('Panel1');
-    for (const name of Object.keys(controls))
-      if (controls[name].type === 'text') badges[name] = badgeFor(name);
-    badges.de = badgeFor('de');
+    // The badges and the reasons' places are in the page as first shown.
+    for (const b of formElement().querySelectorAll('.mark-badge')) badges[b.dataset.for] = b;
     for (const r of formElement().querySelectorAll('.reason')) reasons[r.dataset.for] = r;
     for (const t of formElement().querySelectorAll('#Image1 .values text')) {
       values[t.dataset.for] = t;

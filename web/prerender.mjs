@@ -109,7 +109,7 @@ const values = () => '<g class="values">' + fieldNames.map((n) => {
   return `<text${attrs({ 'data-for': n, x: b[0] + b[2] / 2, y: b[1] + b[3] / 2 })}>${escape(c.text.trim())}</text>`;
 }).join('') + '</g>';
 // Consecutive paths drawn alike (the dimension lines, the thin black lines)
-// become one path of several pieces: the same pixels from a tenth of the
+// become one path of several pieces: the same lines from a tenth of the
 // elements, which the browser styles, lays out and paints before its first
 // frame.
 function joinPaths(svg) {
