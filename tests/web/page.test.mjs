@@ -337,6 +337,26 @@ test('a marked field and a stale read-out: seen, heard, and on the sheet', async
   });
 });
 
+// With a mouse the form keeps its own size, as in the windows, and the
+// browser's zoom enlarges it only up to the screen's room; a touch screen of
+// the same size (a tablet) fills it.
+test('a desktop shows the form at its own size, a tablet scales it to the screen', async () => {
+  const cases = [
+    [{ viewport: { width: 1280, height: 720 } }, 640, 461],
+    [{ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2 }, 640, 461],
+    // A small window: scaled down beside the commands' column.
+    [{ viewport: { width: 700, height: 400 } }, 500, 461 * 500 / 640],
+    // Under the form, the commands' row takes 64 px.
+    [{ viewport: { width: 1024, height: 768 }, isMobile: true, hasTouch: true }, 640 * 704 / 461, 704],
+  ];
+  for (const [context, width, height] of cases)
+    await withPage({ context }, async (page) => {
+      const box = await page.locator('#Form1').boundingBox();
+      assert.ok(Math.abs(box.width - width) < 1 && Math.abs(box.height - height) < 1,
+        `${JSON.stringify(context)}: ${JSON.stringify(box)}`);
+    });
+});
+
 test('a phone held sideways: the form scales whole to the screen, a numeric touch keyboard', async () => {
   const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
   await withPage({ context: phone }, async (page) => {
