@@ -473,7 +473,9 @@
     document.documentElement.dataset.ready = 'true';
     if (location.hash === '#profil') route();
     else if (window.requestIdleCallback) requestIdleCallback(() => loadProfile().catch(() => {}), { timeout: 5000 });
+    // Registered once the form answers: registration costs the page's start
+    // some milliseconds, and the worker is only wanted for the next visit.
+    if ('serviceWorker' in navigator && window.isSecureContext)
+      navigator.serviceWorker.register('sw.js').catch(() => {});
   });
-  if ('serviceWorker' in navigator && window.isSecureContext)
-    navigator.serviceWorker.register('sw.js').catch(() => {});
 })();

@@ -1,9 +1,15 @@
-// The binding between the page and the form (embind). The page only maps: it
-// builds its elements from the control layer's description (`layout`), hands
-// every user action to the form here, and mirrors what the form writes back
-// through the view object it passes in. Nothing here computes but the form.
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
+// The binding between the page and the form. The page only maps: it builds
+// its elements from the control layer's description (`layout`), hands every
+// user action to the form here, and mirrors what the form writes back through
+// the view object it passes in. Nothing here computes but the form.
+//
+// The module exports plain C functions (ppp_*, below); binding.js, run inside
+// the module's loader, gives the page its Form and Profile classes and words
+// functions over them. Strings cross as UTF-8 with their length: an argument
+// as a pointer and a byte count into the module's memory, an answer as the
+// bytes the last call left in `answer` (ppp_answer_data, ppp_answer_size), and
+// the form's writes to its view through one import, ppp_view.
+#include <emscripten.h>
 
 #include <cstdio>
 #include <array>
@@ -24,9 +30,19 @@
 #include "sheetlayout.hpp"
 #include "svg.hpp"
 
+// What the form writes to its view: the view's number, what is written
+// (ViewCall), up to two strings and a flag.
+EM_JS(void, ppp_view, (int view, int what, const char* a, std::size_t an, const char* b, std::size_t bn, int flag), {
+    Module["pppView"](view, what, a, an, b, bn, flag);
+});
+
 namespace {
 
-using emscripten::val;
+enum ViewCall { kText, kReadout, kChecked, kMarks, kFocus, kPost, kError };
+
+void call(int view, ViewCall what, std::string_view a = {}, std::string_view b = {}, bool flag = false) {
+    ppp_view(view, what, a.data(), a.size(), b.data(), b.size(), flag);
+}
 
 void appendJson(std::string& out, std::string_view utf8) {
     out += '"';
@@ -67,8 +83,8 @@ const char* kindOf(const vcl::Control& c) {
 
 class WebForm {
 public:
-    explicit WebForm(val view)
-        : view_(std::move(view)), form_([this](const std::string& message) { view_.call<void>("error", message); }) {
+    explicit WebForm(int view)
+        : view_(view), form_([this](const std::string& message) { call(view_, kError, message); }) {
         bind();
     }
     ~WebForm() { form_.detachView(); }
@@ -292,22 +308,22 @@ private:
     void bind() {
         for (vcl::Edit* e : form_.fields())
             e->onTextApplied = [this, e](const std::u16string& text) {
-                view_.call<void>("text", e->name(), vcl::toUtf8(text));
+                call(view_, kText, e->name(), vcl::toUtf8(text));
             };
         form_.de.onCaptionApplied = [this](const std::u16string& text) {
-            view_.call<void>("readout", vcl::toUtf8(text), vcl::toUtf8(ppp::readoutName(text)));
+            call(view_, kReadout, vcl::toUtf8(text), vcl::toUtf8(ppp::readoutName(text)));
         };
         for (vcl::RadioButton* r : {&form_.r1, &form_.r2})
-            r->onCheckedApplied = [this, r](bool checked) { view_.call<void>("checked", r->name(), checked); };
-        form_.onMarksChanged = [this] { view_.call<void>("marks"); };
-        form_.onFocusRequested = [this](vcl::Control* c) { view_.call<void>("focus", c ? c->name() : std::string()); };
+            r->onCheckedApplied = [this, r](bool checked) { call(view_, kChecked, r->name(), {}, checked); };
+        form_.onMarksChanged = [this] { call(view_, kMarks); };
+        form_.onFocusRequested = [this](vcl::Control* c) { call(view_, kFocus, c ? c->name() : std::string()); };
         form_.onPost = [this](std::function<void()> message) {
             posted_.push_back(std::move(message));
-            if (posted_.size() == 1) view_.call<void>("post");
+            if (posted_.size() == 1) call(view_, kPost);
         };
     }
 
-    val view_;
+    int view_;
     TForm1 form_;
     std::deque<std::function<void()>> posted_;
 };
@@ -328,14 +344,9 @@ void appendStrings(std::string& out, const auto& strings) {
     out += ']';
 }
 
-std::vector<pv::Row> rowsOf(const val& list) {
-    std::vector<pv::Row> rows(list["length"].as<std::size_t>());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const val cells = list[r];
-        for (std::size_t c = 0; c < pv::kColumns; ++c) rows[r].cells[c] = cells[c].as<std::string>();
-    }
-    return rows;
-}
+// The list a call is about, handed over cell by cell before it
+// (ppp_rows_clear, ppp_rows_set).
+std::vector<pv::Row> listRows;
 
 std::string rowsJson(const std::vector<pv::Row>& rows) {
     std::string out = "[";
@@ -408,22 +419,22 @@ std::string profileWords() {
 }
 
 std::string profileRows(const std::string& text) { return rowsJson(pv::rows(text)); }
-std::string profileText(const val& list) { return pv::text(rowsOf(list)); }
+std::string profileText() { return pv::text(listRows); }
 bool profileEditable(std::size_t rowCount, std::size_t row, int column) {
     return pv::editable(rowCount, row, static_cast<pv::Column>(column));
 }
-std::string profileAppendRow(const val& list) {
-    auto rows = rowsOf(list);
+std::string profileAppendRow() {
+    auto rows = listRows;
     pv::appendRow(rows);
     return rowsJson(rows);
 }
-std::string profileInsertRow(const val& list, std::size_t at) {
-    auto rows = rowsOf(list);
+std::string profileInsertRow(std::size_t at) {
+    auto rows = listRows;
     pv::insertRow(rows, at);
     return rowsJson(rows);
 }
-std::string profileRemoveRow(const val& list, std::size_t at) {
-    auto rows = rowsOf(list);
+std::string profileRemoveRow(std::size_t at) {
+    auto rows = listRows;
     pv::removeRow(rows, at);
     return rowsJson(rows);
 }
@@ -571,51 +582,80 @@ std::string sheetDatePrefix() { return vcl::toUtf8(ppp::sheetDatePrefix()); }
 std::string sheetFooter() { return vcl::toUtf8(ppp::sheetFooter()); }
 std::string noDrawingWords() { return vcl::toUtf8(ppp::page::noDrawingWords()); }
 
+// The exports. An answer's text stays in `answer` until the next call that
+// answers with text.
+std::string answer;
+std::string arg(const char* p, std::size_t n) { return std::string(p, n); }
+
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(ppp) {
-    emscripten::class_<WebForm>("Form")
-        .constructor<val>()
-        .function("layout", &WebForm::layout)
-        .function("edit", &WebForm::edit)
-        .function("focused", &WebForm::focused)
-        .function("keyPress", &WebForm::keyPress)
-        .function("click", &WebForm::click)
-        .function("tab", &WebForm::tab)
-        .function("arrow", &WebForm::arrow)
-        .function("focusFibre", &WebForm::focusFibre)
-        .function("focus", &WebForm::focus)
-        .function("runPosted", &WebForm::runPosted)
-        .function("active", &WebForm::active)
-        .function("fieldToolTip", &WebForm::fieldToolTip)
-        .function("readoutToolTip", &WebForm::readoutToolTip)
-        .function("marks", &WebForm::marks)
-        .function("sheetText", &WebForm::sheetText)
-        .function("sheetHtml", &WebForm::sheetHtml)
-        .function("sheet", &WebForm::sheet)
-        .function("sheetDrawing", &WebForm::sheetDrawing);
-    emscripten::class_<WebProfile>("Profile")
-        .constructor<>()
-        .function("set", &WebProfile::set)
-        .function("reset", &WebProfile::reset)
-        .function("state", &WebProfile::state)
-        .function("svg", &WebProfile::svg)
-        .function("sheetText", &WebProfile::sheetText)
-        .function("sheetHtml", &WebProfile::sheetHtml)
-        .function("sheet", &WebProfile::sheet);
-    emscripten::function("profileWords", &profileWords);
-    emscripten::function("profileRows", &profileRows);
-    emscripten::function("profileText", &profileText);
-    emscripten::function("profileEditable", &profileEditable);
-    emscripten::function("profileAppendRow", &profileAppendRow);
-    emscripten::function("profileInsertRow", &profileInsertRow);
-    emscripten::function("profileRemoveRow", &profileRemoveRow);
-    emscripten::function("pictureSvg", &pictureSvg);
-    emscripten::function("copySheetCommand", &copySheetCommand);
-    emscripten::function("printSheetCommand", &printSheetCommand);
-    emscripten::function("sheetDatePrefix", &sheetDatePrefix);
-    emscripten::function("sheetFooter", &sheetFooter);
-    emscripten::function("noDrawingWords", &noDrawingWords);
-    emscripten::function("replayVal", &replayVal);
-    emscripten::function("replayStr", &replayStr);
+#define PPP_EXPORT extern "C" EMSCRIPTEN_KEEPALIVE
+
+PPP_EXPORT const char* ppp_answer_data() { return answer.data(); }
+PPP_EXPORT std::size_t ppp_answer_size() { return answer.size(); }
+
+PPP_EXPORT WebForm* ppp_form_new(int view) { return new WebForm(view); }
+PPP_EXPORT void ppp_form_delete(WebForm* f) { delete f; }
+PPP_EXPORT void ppp_form_layout(WebForm* f) { answer = f->layout(); }
+PPP_EXPORT void ppp_form_edit(WebForm* f, const char* name, std::size_t nameSize, const char* text, std::size_t textSize) {
+    f->edit(arg(name, nameSize), arg(text, textSize));
 }
+PPP_EXPORT void ppp_form_focused(WebForm* f, const char* name, std::size_t size) { f->focused(arg(name, size)); }
+PPP_EXPORT int ppp_form_key_press(WebForm* f, const char* name, std::size_t size, int key) {
+    return f->keyPress(arg(name, size), key);
+}
+PPP_EXPORT void ppp_form_click(WebForm* f, const char* name, std::size_t size) { f->click(arg(name, size)); }
+PPP_EXPORT void ppp_form_tab(WebForm* f, bool forward) { f->tab(forward); }
+PPP_EXPORT void ppp_form_arrow(WebForm* f, bool forward) { f->arrow(forward); }
+PPP_EXPORT void ppp_form_focus_fibre(WebForm* f) { f->focusFibre(); }
+PPP_EXPORT void ppp_form_focus(WebForm* f, const char* name, std::size_t size) { f->focus(arg(name, size)); }
+PPP_EXPORT void ppp_form_run_posted(WebForm* f) { f->runPosted(); }
+PPP_EXPORT void ppp_form_active(WebForm* f) { answer = f->active(); }
+PPP_EXPORT void ppp_form_field_tool_tip(WebForm* f, const char* name, std::size_t size, bool textWiderThanField) {
+    answer = f->fieldToolTip(arg(name, size), textWiderThanField);
+}
+PPP_EXPORT void ppp_form_readout_tool_tip(WebForm* f) { answer = f->readoutToolTip(); }
+PPP_EXPORT void ppp_form_marks(WebForm* f) { answer = f->marks(); }
+PPP_EXPORT void ppp_form_sheet_text(WebForm* f) { answer = f->sheetText(); }
+PPP_EXPORT void ppp_form_sheet_html(WebForm* f) { answer = f->sheetHtml(); }
+PPP_EXPORT void ppp_form_sheet(WebForm* f) { answer = f->sheet(); }
+PPP_EXPORT void ppp_form_sheet_drawing(WebForm* f, double width, double height) {
+    answer = f->sheetDrawing(width, height);
+}
+
+PPP_EXPORT WebProfile* ppp_profile_new() { return new WebProfile; }
+PPP_EXPORT void ppp_profile_delete(WebProfile* p) { delete p; }
+PPP_EXPORT void ppp_profile_set(WebProfile* p, const char* name, std::size_t nameSize, const char* text,
+                                std::size_t textSize) {
+    p->set(arg(name, nameSize), arg(text, textSize));
+}
+PPP_EXPORT void ppp_profile_reset(WebProfile* p) { p->reset(); }
+PPP_EXPORT void ppp_profile_state(WebProfile* p) { answer = p->state(); }
+PPP_EXPORT void ppp_profile_svg(WebProfile* p, double width, double height) { answer = p->svg(width, height); }
+PPP_EXPORT void ppp_profile_sheet_text(WebProfile* p) { answer = p->sheetText(); }
+PPP_EXPORT void ppp_profile_sheet_html(WebProfile* p) { answer = p->sheetHtml(); }
+PPP_EXPORT void ppp_profile_sheet(WebProfile* p) { answer = p->sheet(); }
+
+PPP_EXPORT void ppp_rows_clear() { listRows.clear(); }
+PPP_EXPORT void ppp_rows_set(std::size_t row, std::size_t column, const char* text, std::size_t size) {
+    if (column >= pv::kColumns) return;
+    if (listRows.size() <= row) listRows.resize(row + 1);
+    listRows[row].cells[column] = arg(text, size);
+}
+PPP_EXPORT void ppp_profile_words() { answer = profileWords(); }
+PPP_EXPORT void ppp_profile_rows(const char* text, std::size_t size) { answer = profileRows(arg(text, size)); }
+PPP_EXPORT void ppp_profile_text() { answer = profileText(); }
+PPP_EXPORT bool ppp_profile_editable(std::size_t rowCount, std::size_t row, int column) {
+    return profileEditable(rowCount, row, column);
+}
+PPP_EXPORT void ppp_profile_append_row() { answer = profileAppendRow(); }
+PPP_EXPORT void ppp_profile_insert_row(std::size_t at) { answer = profileInsertRow(at); }
+PPP_EXPORT void ppp_profile_remove_row(std::size_t at) { answer = profileRemoveRow(at); }
+PPP_EXPORT void ppp_picture_svg(bool paper) { answer = pictureSvg(paper); }
+PPP_EXPORT void ppp_copy_sheet_command() { answer = copySheetCommand(); }
+PPP_EXPORT void ppp_print_sheet_command() { answer = printSheetCommand(); }
+PPP_EXPORT void ppp_sheet_date_prefix() { answer = sheetDatePrefix(); }
+PPP_EXPORT void ppp_sheet_footer() { answer = sheetFooter(); }
+PPP_EXPORT void ppp_no_drawing_words() { answer = noDrawingWords(); }
+PPP_EXPORT void ppp_replay_val(const char* text, std::size_t size) { answer = replayVal(arg(text, size)); }
+PPP_EXPORT void ppp_replay_str(const char* bits, std::size_t size) { answer = replayStr(arg(bits, size)); }
