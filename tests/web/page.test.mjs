@@ -155,6 +155,28 @@ test('a fault opens the modal error box; OK gives the form back', async () => {
   });
 });
 
+// Strings cross into the module as UTF-8 and a byte count, and come back from
+// where it left them: nothing cut at a NUL or an astral character, nothing
+// left over from a longer text before.
+test('texts cross between the page and the module whole, in both directions', async () => {
+  await withPage({}, async (page) => {
+    const texts = ['x'.repeat(5000), '2,5 é½°', '𝔸\u0000b', '', '«\t»'];
+    const { fields, list } = await page.evaluate((texts) => {
+      const { form, Module } = window.ppp;
+      const fields = texts.map((t) => {
+        form.edit('ep', t);
+        return JSON.parse(form.layout()).controls.find((c) => c.name === 'ep').text;
+      });
+      const rows = JSON.parse(Module.profileRows('40 90 50 -90 40'));
+      rows[1][0] = '5𝔸é';
+      return { fields, list: [Module.profileText(rows), Module.profileAppendRow(rows)] };
+    }, texts);
+    assert.deepEqual(fields, texts);
+    assert.equal(list[0], '40 90 5𝔸é -90 40');
+    assert.deepEqual(JSON.parse(list[1]).slice(0, 2).map((r) => r[0]), ['40', '5𝔸é']);
+  });
+});
+
 test('« Copier la fiche » puts the sheet on the clipboard as text and HTML', async () => {
   await withPage({ context: { permissions: ['clipboard-read', 'clipboard-write'] } }, async (page) => {
     await type(page, 'ci1', '50');
