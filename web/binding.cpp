@@ -424,19 +424,16 @@ bool profileEditable(std::size_t rowCount, std::size_t row, int column) {
     return pv::editable(rowCount, row, static_cast<pv::Column>(column));
 }
 std::string profileAppendRow() {
-    auto rows = listRows;
-    pv::appendRow(rows);
-    return rowsJson(rows);
+    pv::appendRow(listRows);
+    return rowsJson(listRows);
 }
 std::string profileInsertRow(std::size_t at) {
-    auto rows = listRows;
-    pv::insertRow(rows, at);
-    return rowsJson(rows);
+    pv::insertRow(listRows, at);
+    return rowsJson(listRows);
 }
 std::string profileRemoveRow(std::size_t at) {
-    auto rows = listRows;
-    pv::removeRow(rows, at);
-    return rowsJson(rows);
+    pv::removeRow(listRows, at);
+    return rowsJson(listRows);
 }
 
 class WebProfile {

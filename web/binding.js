@@ -17,9 +17,8 @@ function pppAnswer() {
   return pppText(_ppp_answer_data(), _ppp_answer_size());
 }
 
-// Calls f with each string of `strings` as a pointer and a byte count, then
-// the other arguments.
-function pppWithStrings(strings, f, ...rest) {
+// Calls f with each string of `strings` as a pointer and a byte count.
+function pppWithStrings(strings, f) {
   const texts = strings.map(String);
   // Room first, then the bytes: an allocation may grow the memory and leave
   // an older view of it empty.
@@ -30,12 +29,14 @@ function pppWithStrings(strings, f, ...rest) {
       const { written } = pppEncoder.encodeInto(t, HEAPU8.subarray(places[i], places[i] + t.length * 3 + 1));
       args.push(places[i], written);
     });
-    return f(...args, ...rest);
+    return f(...args);
   } finally {
     places.forEach((p) => _free(p));
   }
 }
 
+// The views of the live forms, by number; `what` counts as ViewCall in
+// binding.cpp does: text, readout, checked, marks, focus, post, error.
 const pppViews = [];
 Module['pppView'] = (view, what, a, an, b, bn, flag) => {
   const v = pppViews[view];
