@@ -12,7 +12,10 @@ constexpr std::array<ControlWords, kControlCount> kWords = {{
     {"fibre", "&Fibre neutre :", "Fibre neutre", ""},
     {"k", "Facteur &K :", "Facteur K", "Position de la fibre neutre dans l'épaisseur, de 0 à 1"},
     {"cotes", "C&otes :", "Cotes", ""},
-    {"largeur", "&Largeur :", "Largeur", "Largeur de la pièce le long de ses plis (mm), pour le flan DXF"},
+    {"matiere", "Mati&ère :", "Matière",
+     "Matière de l'atelier : son rayon dans le vé, sa fibre, ses plis mesurés ; vide pour aucune"},
+    {"ve", "&Vé :", "Vé", "Ouverture du vé (mm) ; vide : l'atelier en propose un pour la matière et l'épaisseur"},
+    {"largeur", "&Largeur :", "Largeur", "Largeur de la pièce le long de ses plis (mm), pour la force, la masse et le flan DXF"},
     {"profil", "&Profil :", "Profil",
      "Ailes et angles en alternance ; -90 plie de l'autre côté, r3 donne le rayon du pli, "
      "v-3,6 sa compensation mesurée."},
@@ -27,7 +30,15 @@ constexpr std::array<ControlWords, kControlCount> kWords = {{
     {"imprimer", "Impri&mer la fiche…", "Imprimer la fiche", "La fiche, le dessin et le tableau des plis (Ctrl+P)"},
     {"flan", "Enregistrer le flan (&DXF)…", "Enregistrer le flan (DXF)",
      "Le flan à plat pour la découpe : contour, lignes de pli en tirets et leurs textes (Ctrl+Maj+D)"},
+    {"copierpliage", "Copier la fic&he de pliage", "Copier la fiche de pliage",
+     "La fiche pour la presse plieuse, en texte et en HTML (Ctrl+Maj+F)"},
+    {"imprimerpliage", "Imprimer la fiche de pliage…", "Imprimer la fiche de pliage",
+     "Pour la presse plieuse : matière, vé, et par pli l'angle, le rayon, la force et les butées (Ctrl+Maj+I)"},
+    {"atelier", "A&telier…", "Atelier", "Matières, vés et plis mesurés de l'atelier (Ctrl+Maj+A)"},
     {"de", "Développé (mm) :", "Développé", "Longueur développée du profil, à plat"},
+    {"veretenu", "Vé retenu (mm) :", "Vé retenu", "Le vé saisi, ou celui que l'atelier propose"},
+    {"masse", "Masse (kg) :", "Masse", "Masse de la pièce, de sa matière et de sa largeur"},
+    {"avertissements", "", "Avertissements", ""},
     {"dessin", "", "Dessin du profil", "La section à l'échelle, et dessous le flan avec ses lignes de pli"},
     {"resultats", "Résultats :", "Résultats", ""},
 }};
@@ -76,7 +87,10 @@ std::string plain(std::string_view label) {
     return out;
 }
 
-bool tabStop(Control c) { return c != Control::Readout && c != Control::Drawing; }
+bool tabStop(Control c) {
+    return c != Control::Readout && c != Control::Drawing && c != Control::DieUsed && c != Control::Mass &&
+           c != Control::Warnings;
+}
 
 std::string readoutName(std::string_view readout) {
     const std::string shown = trimmed(readout);
@@ -215,9 +229,77 @@ std::vector<ResultRow> results(const ProfileForm& form) {
             bend.cells[2] = ProfileForm::number(b.arc);
             bend.cells[3] = ProfileForm::number(b.lineFromStart);
             bend.cells[4] = ProfileForm::number(b.lineFromEnd);
+            if (j < form.bendShop().size()) {
+                const shop::BendShop& s = form.bendShop()[j];
+                bend.cells[kResultRadius] = ProfileForm::number(s.radius);
+                bend.cells[kResultSource] = std::string(sourceLabel(s.source));
+                if (s.force) bend.cells[kResultForce] = ProfileForm::decimals(*s.force, 1);
+                if (s.minimumFlange) bend.cells[kResultMinimumFlange] = ProfileForm::number(*s.minimumFlange);
+            }
             out.push_back(std::move(bend));
         }
     }
+    return out;
+}
+
+namespace {
+constexpr std::array<std::pair<shop::Source, std::string_view>, 4> kSources = {{
+    {shop::Source::Typed, "saisie"},
+    {shop::Source::Measured, "mesurée"},
+    {shop::Source::Interpolated, "interpolée"},
+    {shop::Source::Computed, "calculée"},
+}};
+}  // namespace
+
+std::string_view sourceLabel(shop::Source source) {
+    for (const auto& [s, label] : kSources)
+        if (s == source) return label;
+    return {};
+}
+
+bool sourceFromLabel(std::string_view label, shop::Source& source) {
+    for (const auto& [s, l] : kSources)
+        if (l == label) {
+            source = s;
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::string> materialChoices(const ProfileForm& form) {
+    std::vector<std::string> out{std::string()};
+    if (const shop::Shop* s = form.shop())
+        for (const shop::Material& m : s->materials) out.push_back(m.name);
+    return out;
+}
+
+std::vector<std::string> dieChoices(const ProfileForm& form) {
+    std::vector<std::string> out;
+    if (const shop::Shop* s = form.shop())
+        for (const shop::Die& d : s->dies) out.push_back(shop::fixed(d.v, d.v == static_cast<long long>(d.v) ? 0 : 2));
+    for (std::string& text : out)  // "6.50" -> "6.5"
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0') text.pop_back();
+            if (text.back() == '.') text.pop_back();
+        }
+    return out;
+}
+
+std::string dieUsedText(const ProfileForm& form) {
+    if (!form.shown() || !form.die()) return {};
+    std::string out = ProfileForm::number(*form.die());
+    if (form.dieProposed()) out += kProposed;
+    return out;
+}
+
+std::string massText(const ProfileForm& form) {
+    if (!form.shown() || !form.mass()) return {};
+    return ProfileForm::decimals(*form.mass(), 3);
+}
+
+std::vector<std::string> warningsText(const ProfileForm& form) {
+    std::vector<std::string> out;
+    for (const shop::Warning& w : form.warnings()) out.push_back(w.text);
     return out;
 }
 

@@ -36,6 +36,8 @@ enum class Control : std::uint8_t {
     Fibre,      // "fibre": a list of kFibreLabels
     K,          // "k"
     Dims,       // "cotes": a list of kDimsLabels
+    Material,   // "matiere": a list of "" and the shop's materials (materialChoices)
+    Die,        // "ve": the shop's dies (dieChoices), or a V typed; empty proposes one
     Width,      // "largeur"
     Text,       // "profil"
     List,       // "liste"
@@ -46,11 +48,17 @@ enum class Control : std::uint8_t {
     Copy,       // "copier"
     Print,      // "imprimer"
     SaveBlank,  // "flan": the blank saved as a DXF file (dxf.hpp)
+    CopyBendingSheet,   // "copierpliage": the bending sheet (bending_sheet.hpp) copied
+    PrintBendingSheet,  // "imprimerpliage": the bending sheet printed
+    Shop,               // "atelier": opens the « Atelier » window (shop_view.hpp)
     Readout,    // "de": the developed length (not a tab stop)
+    DieUsed,    // "veretenu": dieUsedText (not a tab stop)
+    Mass,       // "masse": massText (not a tab stop)
+    Warnings,   // "avertissements": warningsText, in kWarningColour (not a tab stop)
     Drawing,    // "dessin" (not a tab stop)
     Results,    // "resultats"
 };
-inline constexpr std::size_t kControlCount = 18;
+inline constexpr std::size_t kControlCount = 26;
 
 struct ControlWords {
     const char* name;         // the object name on Qt and Win32, the element id on the page ("p-" before it)
@@ -99,16 +107,53 @@ bool refusalCell(const profile::Refusal& refusal, std::size_t rowCount, std::siz
 // The results: a row per flange (its straight length) and per bend (its
 // compensation, neutral arc and bend line from each end), in the order of the
 // profile: "Aile 1", "Pli 1", "Aile 2"...
-inline constexpr std::size_t kResultColumns = 6;
+//
+// A bend's row also has the shop's cells: its inner radius, where its v came
+// from (sourceLabel), its force in kN (one decimal) and the shortest flange
+// its V allows beside it; the force and the minimum flange are empty when
+// the form has no material, V or width to give them.
+inline constexpr std::size_t kResultColumns = 10;
+enum ResultColumn : std::uint8_t {
+    kResultName, kResultV, kResultArc, kResultFromStart, kResultFromEnd, kResultStraight,
+    kResultRadius, kResultSource, kResultForce, kResultMinimumFlange
+};
 inline constexpr std::array<const char*, kResultColumns> kResultHeaders = {
-    "", "v (mm)", "Arc (mm)", "Ligne début (mm)", "Ligne fin (mm)", "Droite (mm)"};
+    "", "v (mm)", "Arc (mm)", "Ligne début (mm)", "Ligne fin (mm)", "Droite (mm)",
+    "Rayon (mm)", "Source de v", "Force (kN)", "Aile min. (mm)"};
 inline constexpr std::array<const char*, kResultColumns> kResultTips = {
     "", "Compensation du pli", "Arc de la fibre neutre", "Ligne de pli depuis le début du flan",
-    "Ligne de pli depuis la fin du flan", "Longueur droite de l'aile"};
+    "Ligne de pli depuis la fin du flan", "Longueur droite de l'aile",
+    "Rayon intérieur du pli (celui du vé quand aucun n'est saisi)",
+    "D'où vient la compensation : saisie, mesurée, interpolée entre deux mesures, ou calculée",
+    "Force de pliage en l'air sur toute la largeur", "Aile la plus courte que le vé peut plier"};
 struct ResultRow {
-    std::array<std::string, kResultColumns> cells;  // Str(value:8:2) as the read-out
+    std::array<std::string, kResultColumns> cells;  // Str(value:8:2) as the read-out; force "149.1"
 };
 std::vector<ResultRow> results(const ProfileForm& form);
+
+// The shop in the profile window. The lists' choices: "" (no material) then
+// the shop's material names; the shop's V openings as typed ("16", "6.5").
+std::vector<std::string> materialChoices(const ProfileForm& form);
+std::vector<std::string> dieChoices(const ProfileForm& form);
+// A source as the results write it, and back (false for another text):
+// "saisie", "mesurée", "interpolée", "calculée".
+std::string_view sourceLabel(shop::Source source);
+bool sourceFromLabel(std::string_view label, shop::Source& source);
+// The V used beside the "ve" field: "   16.00" (Str, as the read-out), then " (proposé)" when
+// the form proposed it; empty when it shows none.
+inline constexpr const char* kDieUsedLabel = "Vé retenu (mm) :";
+inline constexpr const char* kProposed = " (proposé)";
+std::string dieUsedText(const ProfileForm& form);
+// The part's mass: "2.715" (kg, three decimals), empty when unknown.
+inline constexpr const char* kMassLabel = "Masse (kg) :";
+std::string massText(const ProfileForm& form);
+// The warnings, one per line (each a sentence ending in "."), empty when none.
+// The window writes them in kWarningColour with kWarningSign before each, apart
+// from the red marks of the refusals; a screen reader hears them as the
+// control's accessible description.
+inline constexpr const char* kWarningSign = "⚠ ";
+inline constexpr std::uint32_t kWarningColour = 0x8a5a00;  // dark amber, 0xRRGGBB
+std::vector<std::string> warningsText(const ProfileForm& form);
 
 // The drawing of the results the window shows (its last accepted profile),
 // scaled to fit `area`, its numbers with `decimal` (kDecimal on screen, the

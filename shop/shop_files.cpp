@@ -1,6 +1,7 @@
 #include "shop_files.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -215,7 +216,19 @@ bool any(double) { return true; }
 
 // The shortest text that reads back to the same double, with a decimal comma.
 std::string numberText(double v) {
-    char buf[64];
+    char buf[400];
+    // The shortest digits that give `v` back, written without an exponent (a
+    // spreadsheet reads "420", not "4,2e+02").
+    if (const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed); ec == std::errc{}) {
+        *end = '\0';
+        double back = 0;
+        if (profile::readNumber(buf, back) == profile::NumberStatus::Ok && back == v) {
+            std::string s(buf);
+            for (char& c : s)
+                if (c == '.') c = ',';
+            return s;
+        }
+    }
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, v);
         for (char* c = buf; *c; ++c)
