@@ -819,73 +819,120 @@ struct Batch::Impl {
             }
         }
         if (!errors.empty()) anyRowError = true;
+        writeRow(OneBendRowCells(*this, computedRow), computedRow, used);
+    }
 
+    // What a written row shows where a one-bend row and a profile row
+    // differ: a computed one-bend row shows the form's fields, fibre and
+    // read-out; a profile row writes its field cells back as they came and
+    // shows the profile's results (whose columns a one-bend row leaves empty).
+    class RowCells {
+    public:
+        // The cell of the field or fibre column `c` of a computed row.
+        virtual void field(std::size_t c, bool& first) const = 0;
+        // The cell of a field column the header lacks (kFieldCount: the fibre).
+        virtual void addedField(std::size_t f, bool& first) const = 0;
+        virtual void readout(bool& first) const = 0;
+        virtual const ProfileRow& results() const = 0;
+
+    protected:
+        ~RowCells() = default;
+    };
+
+    class OneBendRowCells final : public RowCells {
+    public:
+        OneBendRowCells(Impl& m, bool computedRow) : m_(m), computed_(computedRow) {}
+        void field(std::size_t c, bool& first) const override {
+            if (m_.columns[c].kind == Kind::Fibre)
+                m_.cell(fibre(), first);
+            else
+                m_.fieldCell(c, first);
+        }
+        void addedField(std::size_t f, bool& first) const override {
+            if (!computed_)
+                m_.cell("", first);
+            else if (f == kFieldCount)
+                m_.cell(fibre(), first);
+            else
+                m_.computed(m_.form.field(static_cast<Field>(f)).text(), first);
+        }
+        void readout(bool& first) const override {
+            if (computed_)
+                m_.computed(m_.form.de.caption(), first);
+            else
+                m_.cell("", first);
+        }
+        const ProfileRow& results() const override { return none_; }
+
+    private:
+        std::string_view fibre() const { return m_.form.r2.checked() ? "1/3" : "1/2"; }
+        Impl& m_;
+        bool computed_;
+        ProfileRow none_;
+    };
+
+    class ProfileRowCells final : public RowCells {
+    public:
+        ProfileRowCells(Impl& m, const ProfileRow& r) : m_(m), r_(r) {}
+        void field(std::size_t c, bool& first) const override { m_.inputCell(c, first); }
+        void addedField(std::size_t, bool& first) const override { m_.cell("", first); }
+        void readout(bool& first) const override { m_.cell(r_.de, first); }
+        const ProfileRow& results() const override { return r_; }
+
+    private:
+        Impl& m_;
+        const ProfileRow& r_;
+    };
+
+    // A data row's output line, of either kind. The input columns of a
+    // computed row carry its cells (a field's as `row` shows it), those of a
+    // refused one its cells as they stood in the input; `used` cells beyond
+    // the header's columns are written back after `erreur`.
+    void writeRow(const RowCells& row, bool computedRow, std::size_t used) {
         bool first = true;
         bool errorWritten = false;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             switch (columns[c].kind) {
             case Kind::Carried:
-                if (computedRow)
-                    cell(c < cellCount ? cells[c] : std::string_view(), first);
-                else
-                    rawInput(c, first);
-                break;
-            case Kind::Field:
-                if (computedRow)
-                    fieldCell(c, first);
-                else
-                    rawInput(c, first);
-                break;
-            case Kind::Fibre:
-                if (computedRow)
-                    cell(form.r2.checked() ? "1/3" : "1/2", first);
-                else
-                    rawInput(c, first);
-                break;
-            case Kind::Readout:
-                if (computedRow)
-                    computed(form.de.caption(), first);
-                else
-                    cell("", first);
-                break;
-            case Kind::Error:
-                if (errorWritten) cell("", first);
-                else errorCell(first);
-                errorWritten = true;
-                break;
             case Kind::Profil:
             case Kind::Cotes:
             case Kind::Material:
             case Kind::Die:
                 if (computedRow)
-                    cell(c < cellCount ? cells[c] : std::string_view(), first);
+                    inputCell(c, first);
                 else
                     rawInput(c, first);
                 break;
-            case Kind::Lines:
-            case Kind::Compensations:
-            case Kind::ShopResult: cell("", first); break;
+            case Kind::Field:
+            case Kind::Fibre:
+                if (computedRow)
+                    row.field(c, first);
+                else
+                    rawInput(c, first);
+                break;
+            case Kind::Readout: row.readout(first); break;
+            case Kind::Lines: cell(row.results().lignes, first); break;
+            case Kind::Compensations: cell(row.results().compensations, first); break;
+            case Kind::ShopResult: cell(shopResult(row.results(), columns[c].result), first); break;
+            case Kind::Error:
+                if (errorWritten) cell("", first);
+                else errorCell(first);
+                errorWritten = true;
+                break;
             }
         }
         for (Field f : kOutputFields)
-            if (columnOf[static_cast<std::size_t>(f)] == kAbsent) {
-                if (computedRow)
-                    computed(form.field(f).text(), first);
-                else
-                    cell("", first);
-            }
-        if (columnOf[kFieldCount] == kAbsent) cell(computedRow ? (form.r2.checked() ? "1/3" : "1/2") : "", first);
-        if (!readoutColumn) {
-            if (computedRow)
-                computed(form.de.caption(), first);
-            else
-                cell("", first);
-        }
-        appendedProfileResults({}, first);
+            if (columnOf[static_cast<std::size_t>(f)] == kAbsent) row.addedField(static_cast<std::size_t>(f), first);
+        if (columnOf[kFieldCount] == kAbsent) row.addedField(kFieldCount, first);
+        if (!readoutColumn) row.readout(first);
+        appendedProfileResults(row.results(), first);
         if (!errorColumn) errorCell(first);
         for (std::size_t c = columns.size(); c < used; ++c) rawInput(c, first);
         out += eol;
     }
+
+    // A cell of the record as libcsv read it (quotes taken away).
+    void inputCell(std::size_t c, bool& first) { cell(c < cellCount ? cells[c] : std::string_view(), first); }
 
     // The cells the row uses, empty ones at its end left out; more than the
     // header's columns is an error of the row.
@@ -965,42 +1012,7 @@ struct Batch::Impl {
             }
         }
         if (!errors.empty()) anyRowError = true;
-
-        bool first = true;
-        bool errorWritten = false;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            switch (columns[c].kind) {
-            case Kind::Carried:
-            case Kind::Field:
-            case Kind::Fibre:
-            case Kind::Profil:
-            case Kind::Cotes:
-            case Kind::Material:
-            case Kind::Die:
-                if (rejected)
-                    rawInput(c, first);
-                else
-                    cell(c < cellCount ? cells[c] : std::string_view(), first);
-                break;
-            case Kind::ShopResult: cell(shopResult(result, columns[c].result), first); break;
-            case Kind::Readout: cell(result.de, first); break;
-            case Kind::Lines: cell(result.lignes, first); break;
-            case Kind::Compensations: cell(result.compensations, first); break;
-            case Kind::Error:
-                if (errorWritten) cell("", first);
-                else errorCell(first);
-                errorWritten = true;
-                break;
-            }
-        }
-        for (Field f : kOutputFields)
-            if (columnOf[static_cast<std::size_t>(f)] == kAbsent) cell("", first);
-        if (columnOf[kFieldCount] == kAbsent) cell("", first);
-        if (!readoutColumn) cell(result.de, first);
-        appendedProfileResults(result, first);
-        if (!errorColumn) errorCell(first);
-        for (std::size_t c = columns.size(); c < used; ++c) rawInput(c, first);
-        out += eol;
+        writeRow(ProfileRowCells(*this, result), !rejected, used);
     }
 
     // The width of a one-bend row's blank: empty, or a number above 0 (read
