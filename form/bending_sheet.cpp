@@ -189,7 +189,6 @@ constexpr Rgb kWarn{190, 0, 0};
 constexpr Rgb kWarnShade{255, 236, 236};
 constexpr Rgb kAmber{0x8a, 0x5a, 0x00};
 constexpr Rgb kAmberShade{255, 244, 214};
-constexpr Rgb kWhite{255, 255, 255};
 
 struct Layout {
     Page page;

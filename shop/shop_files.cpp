@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -214,13 +216,59 @@ bool any(double) { return true; }
 
 // --- Writing ----------------------------------------------------------------
 
+// The shortest digits that give `v` back, written in fixed notation into
+// `buf` (std::to_chars where the library has it for doubles; else the same
+// digits from printf's "%.*e", the nearest at each count, laid out here).
+bool fixedShortest(char* buf, std::size_t size, double v) {
+#if defined(__cpp_lib_to_chars)
+    const auto [end, ec] = std::to_chars(buf, buf + size - 1, v, std::chars_format::fixed);
+    if (ec != std::errc{}) return false;
+    *end = '\0';
+    return true;
+#else
+    if (!std::isfinite(v)) return false;
+    char e[40];
+    int digits = 1;
+    for (; digits <= 17; ++digits) {
+        std::snprintf(e, sizeof e, "%.*e", digits - 1, v);
+        if (std::strtod(e, nullptr) == v) break;
+    }
+    // e: [-]d[.ddd]e[+-]xx
+    std::string mantissa;
+    const char* p = e;
+    std::string out;
+    if (*p == '-') {
+        out += '-';
+        ++p;
+    }
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') mantissa += *p;
+    const int exponent = std::atoi(p + 1);
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    if (exponent >= 0) {
+        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+        if (mantissa.size() <= whole) {
+            // A whole number: its exact digits, as to_chars writes them.
+            std::snprintf(buf, size, "%.0f", v);
+            return true;
+        } else {
+            out += mantissa.substr(0, whole) + '.' + mantissa.substr(whole);
+        }
+    } else {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    }
+    if (out.size() + 1 > size) return false;
+    std::memcpy(buf, out.c_str(), out.size() + 1);
+    return true;
+#endif
+}
+
 // The shortest text that reads back to the same double, with a decimal comma.
 std::string numberText(double v) {
     char buf[400];
     // The shortest digits that give `v` back, written without an exponent (a
     // spreadsheet reads "420", not "4,2e+02").
-    if (const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed); ec == std::errc{}) {
-        *end = '\0';
+    if (fixedShortest(buf, sizeof buf, v)) {
         double back = 0;
         if (profile::readNumber(buf, back) == profile::NumberStatus::Ok && back == v) {
             std::string s(buf);
