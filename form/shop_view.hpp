@@ -135,6 +135,7 @@ inline constexpr const char* kKeptIn = "Enregistré dans ";  // then the folder
 inline constexpr const char* kKeptInBrowser = "Enregistré dans ce navigateur.";
 inline constexpr const char* kNotKept = "Non enregistré : ";  // then why
 inline constexpr const char* kImportRefused = "Fichier non importé : ";  // then why
+inline constexpr const char* kExportedTo = "Exporté dans ";  // then the file
 inline constexpr const char* kReadRefused = "L'atelier n'a pas pu être lu, les données d'origine sont utilisées : ";
 
 }  // namespace ppp::shopview
