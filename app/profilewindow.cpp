@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDate>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "bending_sheet.hpp"
 #include "blankfile.hpp"
 #include "guidewindow.hpp"
 #include "markframe.hpp"
@@ -29,6 +31,8 @@
 #include "profilesheetpage.hpp"
 #include "sheetpage.hpp"
 #include "shell.hpp"
+#include "shop_files.hpp"
+#include "shopwindow.hpp"
 #include "userguide.hpp"
 
 namespace ppp::ui {
@@ -79,6 +83,15 @@ private:
 };
 
 ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    // The user's shop; the shipped one when it cannot be read (the « Atelier »
+    // window says why, and leaves the user's files as they are until an edit).
+    shop::Loaded loaded = shop::loadUserShop();
+    if (loaded.shop) {
+        form_.setShop(std::make_shared<const shop::Shop>(std::move(*loaded.shop)));
+    } else {
+        shopReadError_ = qs(loaded.error);
+        form_.setShop(std::make_shared<const shop::Shop>(shop::defaults()));
+    }
     build();
     load();
 }
@@ -129,7 +142,35 @@ void ProfileWindow::build() {
     fibre_ = choice(Control::Fibre, view::kFibreLabels);
     k_ = lineEdit(Control::K);
     dims_ = choice(Control::Dims, view::kDimsLabels);
+    // The shop's lists: typed into, or chosen from.
+    auto editableChoice = [&](Control c) {
+        auto* box = new QComboBox(this);
+        named(box, c);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        // What the user typed stays as typed: the list takes the matching item's
+        // text when the field is left only when it matches case and all (the
+        // shop compares names without case itself).
+        if (QCompleter* completer = box->completer()) completer->setCaseSensitivity(Qt::CaseSensitive);
+        box->lineEdit()->installEventFilter(this);
+        box->installEventFilter(this);
+        inputs->addRow(qs(view::words(c).label), box);
+        return box;
+    };
+    // A read-only value beside the inputs, not a tab stop.
+    auto display = [&](Control c) {
+        auto* l = new QLabel(this);
+        named(l, c);
+        l->setTextFormat(Qt::PlainText);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        inputs->addRow(qs(view::words(c).label), l);
+        return l;
+    };
+    material_ = editableChoice(Control::Material);
+    die_ = editableChoice(Control::Die);
+    dieUsed_ = display(Control::DieUsed);
     width_ = lineEdit(Control::Width);
+    mass_ = display(Control::Mass);
     text_ = lineEdit(Control::Text);
     text_->setPlaceholderText(QStringLiteral("40 90 100 90 40"));
 
@@ -174,6 +215,11 @@ void ProfileWindow::build() {
     sheetButtons->addWidget(button(Control::Copy, [this] { copySheet(); }));
     sheetButtons->addWidget(button(Control::Print, [this] { printSheet(); }));
     sheetButtons->addWidget(button(Control::SaveBlank, [this] { saveBlank(); }));
+    auto* shopButtons = new QHBoxLayout;
+    left->addLayout(shopButtons);
+    shopButtons->addWidget(button(Control::CopyBendingSheet, [this] { copyBendingSheet(); }));
+    shopButtons->addWidget(button(Control::PrintBendingSheet, [this] { printBendingSheet(); }));
+    shopButtons->addWidget(button(Control::Shop, [this] { openShop(); }));
     auto shortcut = [&](const QKeySequence& keys, auto slot) {
         auto* a = new QAction(this);
         a->setShortcut(keys);
@@ -185,6 +231,9 @@ void ProfileWindow::build() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { printSheet(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { newProfile(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { saveBlank(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { copyBendingSheet(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), [this] { printBendingSheet(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] { openShop(); });
     addGuideKey(this, kGuideProfile);  // F1: the user guide
 
     // The read-out, the drawing, the results.
@@ -206,6 +255,19 @@ void ProfileWindow::build() {
     readoutRow->addWidget(readoutLabel);
     readoutRow->addWidget(readout_, 1);
     right->addLayout(readoutRow);
+    // The warnings, in their own colour and each with its sign, apart from
+    // the red marks; a screen reader hears them as the label's description.
+    warnings_ = new QLabel(this);
+    named(warnings_, Control::Warnings);
+    warnings_->setTextFormat(Qt::PlainText);
+    warnings_->setWordWrap(true);
+    warnings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    {
+        QPalette amber = warnings_->palette();
+        amber.setColor(QPalette::WindowText, QColor::fromRgb(QRgb(view::kWarningColour)));
+        warnings_->setPalette(amber);
+    }
+    right->addWidget(warnings_);
     drawing_ = new ProfileDrawing(form_, this);
     right->addWidget(drawing_, 3);
     results_ = new QTableWidget(0, int(view::kResultColumns), this);
@@ -248,6 +310,8 @@ void ProfileWindow::build() {
     bindText(radius_, Input::Radius);
     bindText(k_, Input::K);
     bindText(width_, Input::Width);
+    bindText(material_->lineEdit(), Input::Material);
+    bindText(die_->lineEdit(), Input::Die);
     connect(fibre_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (syncing_ || i < 0) return;
         form_.setFibre(profile::Fibre(i));
@@ -262,9 +326,8 @@ void ProfileWindow::build() {
         if (!syncing_) listEdited();
     });
 
-    for (QWidget* w : {static_cast<QWidget*>(text_), static_cast<QWidget*>(thickness_), static_cast<QWidget*>(radius_),
-                       static_cast<QWidget*>(k_), static_cast<QWidget*>(width_), static_cast<QWidget*>(readout_)})
-        w->setProperty("pppDescription", w->accessibleDescription());
+    for (QWidget* w : markTargets()) w->setProperty("pppDescription", w->accessibleDescription());
+    fillChoices();
     // The profile is what a user comes to type: its field has the focus first.
     text_->setFocus(Qt::OtherFocusReason);
 }
@@ -277,6 +340,8 @@ void ProfileWindow::load() {
         form_.set(Input::Radius, settings.value(QStringLiteral("ray")).toString().toStdString());
         form_.set(Input::K, settings.value(QStringLiteral("k")).toString().toStdString());
         form_.set(Input::Width, settings.value(QStringLiteral("largeur")).toString().toStdString());
+        form_.set(Input::Material, settings.value(QStringLiteral("matiere")).toString().toStdString());
+        form_.set(Input::Die, settings.value(QStringLiteral("ve")).toString().toStdString());
         profile::Fibre f = profile::Fibre::Half;
         if (ProfileForm::fibreFromWord(settings.value(QStringLiteral("fibre")).toString().toStdString(), f))
             form_.setFibre(f);
@@ -285,14 +350,41 @@ void ProfileWindow::load() {
             form_.setDims(d);
         form_.set(Input::Text, settings.value(QStringLiteral("texte")).toString().toStdString());
     }
+    showInputs();
+    fillList();
+    applyForm();
+}
+
+void ProfileWindow::showInputs() {
     syncing_ = true;
     text_->setText(qs(form_.text(Input::Text)));
     thickness_->setText(qs(form_.text(Input::Thickness)));
     radius_->setText(qs(form_.text(Input::Radius)));
     k_->setText(qs(form_.text(Input::K)));
     width_->setText(qs(form_.text(Input::Width)));
+    material_->setEditText(qs(form_.text(Input::Material)));
+    die_->setEditText(qs(form_.text(Input::Die)));
     syncing_ = false;
-    fillList();
+}
+
+void ProfileWindow::fillChoices() {
+    syncing_ = true;
+    const auto fill = [](QComboBox* box, const std::vector<std::string>& choices, const QString& text) {
+        QStringList items;
+        for (const std::string& c : choices) items << qs(c);
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        box->setEditText(text);
+    };
+    fill(material_, view::materialChoices(form_), qs(form_.text(Input::Material)));
+    fill(die_, view::dieChoices(form_), qs(form_.text(Input::Die)));
+    syncing_ = false;
+}
+
+void ProfileWindow::setShop(std::shared_ptr<const shop::Shop> shop) {
+    form_.setShop(std::move(shop));
+    fillChoices();
     applyForm();
 }
 
@@ -304,19 +396,15 @@ void ProfileWindow::save() const {
     settings.setValue(QStringLiteral("ray"), qs(form_.text(Input::Radius)));
     settings.setValue(QStringLiteral("k"), qs(form_.text(Input::K)));
     settings.setValue(QStringLiteral("largeur"), qs(form_.text(Input::Width)));
+    settings.setValue(QStringLiteral("matiere"), qs(form_.text(Input::Material)));
+    settings.setValue(QStringLiteral("ve"), qs(form_.text(Input::Die)));
     settings.setValue(QStringLiteral("fibre"), qs(std::string(ProfileForm::fibreWord(form_.fibre()))));
     settings.setValue(QStringLiteral("cotes"), qs(std::string(ProfileForm::dimsWord(form_.dims()))));
 }
 
 void ProfileWindow::newProfile() {
     form_.reset();
-    syncing_ = true;
-    text_->setText(QString());
-    thickness_->setText(qs(form_.text(Input::Thickness)));
-    radius_->setText(qs(form_.text(Input::Radius)));
-    k_->setText(qs(form_.text(Input::K)));
-    width_->setText(qs(form_.text(Input::Width)));
-    syncing_ = false;
+    showInputs();
     fillList();
     applyForm();
     text_->setFocus(Qt::OtherFocusReason);
@@ -413,6 +501,7 @@ void ProfileWindow::applyForm() {
     readout_->setText(qs(form_.readout()));
     readout_->setAccessibleName(qs(view::readoutName(form_.readout())));
     fillResults();
+    fillShop();
     applyMarks();
     drawing_->update();
     save();
@@ -429,9 +518,26 @@ void ProfileWindow::fillResults() {
         }
 }
 
+void ProfileWindow::fillShop() {
+    dieUsed_->setText(qs(view::dieUsedText(form_)));
+    mass_->setText(qs(view::massText(form_)));
+    QStringList shown, heard;
+    for (const std::string& w : view::warningsText(form_)) {
+        shown << qs(view::kWarningSign) + qs(w);
+        heard << qs(w);
+    }
+    warnings_->setText(shown.join(QLatin1Char('\n')));
+    warnings_->setAccessibleDescription(heard.join(QLatin1Char('\n')));
+}
+
+std::array<QWidget*, 8> ProfileWindow::markTargets() const {
+    return {text_, thickness_, radius_, k_, width_, material_, die_, readout_};
+}
+
 void ProfileWindow::applyMarks() {
-    const std::array<QWidget*, 6> targets = {text_, thickness_, radius_, k_, width_, readout_};
-    const Input inputs[] = {Input::Text, Input::Thickness, Input::Radius, Input::K, Input::Width};
+    const std::array<QWidget*, 8> targets = markTargets();
+    const Input inputs[] = {Input::Text, Input::Thickness, Input::Radius, Input::K, Input::Width, Input::Material,
+                            Input::Die};
     for (std::size_t i = 0; i < targets.size(); ++i) {
         QString mark;
         if (i < std::size(inputs)) {
@@ -448,7 +554,9 @@ void ProfileWindow::applyMarks() {
         const QString description = targets[i]->property("pppDescription").toString();
         targets[i]->setAccessibleDescription(mark.isEmpty() ? description
                                                             : description.isEmpty() ? mark : mark + QLatin1Char(' ') + description);
-        if (auto* e = qobject_cast<QLineEdit*>(targets[i])) {
+        QLineEdit* e = qobject_cast<QLineEdit*>(targets[i]);
+        if (auto* box = qobject_cast<QComboBox*>(targets[i])) e = box->lineEdit();
+        if (e) {
             QPalette pal = e->palette();
             pal.setColor(QPalette::Base, mark.isEmpty() ? palette().color(QPalette::Base) : kTint);
             e->setPalette(pal);
@@ -475,7 +583,7 @@ void ProfileWindow::applyMarks() {
 }
 
 QString ProfileWindow::markShown(const QWidget* widget) const {
-    const std::array<const QWidget*, 6> targets = {text_, thickness_, radius_, k_, width_, readout_};
+    const std::array<QWidget*, 8> targets = markTargets();
     for (std::size_t i = 0; i < targets.size(); ++i)
         if (widget == targets[i]) return markFrames_[i] && !markFrames_[i]->isHidden() ? marks_[i] : QString();
     return {};
@@ -504,6 +612,38 @@ QString ProfileWindow::saveBlank() {
 void ProfileWindow::printSheet() {
     const std::u16string docName = u"Fiche de profil";
     printPages(this, docName, paintProfilePage, &form_);
+}
+
+void ProfileWindow::copyBendingSheet() {
+    const SheetHeader header = loadSheetHeader();
+    const BendingSheet sheet = bendingSheet(form_, header.reference.toStdString(), header.material.toStdString());
+    auto* mime = new QMimeData;
+    mime->setText(qs(bendingSheetText(sheet)));
+    mime->setHtml(qs(bendingSheetHtml(sheet)));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+namespace {
+bool paintBendingPage(QPagedPaintDevice& device, void* form) {
+    return printBendingSheetPage(device, *static_cast<const ProfileForm*>(form), QDate::currentDate(),
+                                 loadSheetHeader());
+}
+}  // namespace
+
+void ProfileWindow::printBendingSheet() {
+    const std::u16string docName = vcl::fromUtf8(kBendingSheetTitle);
+    printPages(this, docName, paintBendingPage, &form_);
+}
+
+void ProfileWindow::openShop() {
+    if (!shopWindow_) {
+        shopWindow_ = new ShopWindow(form_.shop() ? *form_.shop() : shop::defaults(), shopReadError_, this);
+        connect(shopWindow_, &ShopWindow::shopChanged, this,
+                [this](std::shared_ptr<const shop::Shop> shop) { setShop(std::move(shop)); });
+    }
+    shopWindow_->show();
+    shopWindow_->raise();
+    shopWindow_->activateWindow();
 }
 
 bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -535,7 +675,7 @@ bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
                 }
                 return true;
             }
-        } else if (enter && qobject_cast<QLineEdit*>(watched)) {
+        } else if (enter && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched))) {
             // Enter moves on, as in the one-bend window.
             focusNextChild();
             return true;
@@ -543,6 +683,7 @@ bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ToolTip) {
         auto* w = static_cast<QWidget*>(watched);
+        if (auto* box = qobject_cast<QComboBox*>(w->parentWidget()); box && qobject_cast<QLineEdit*>(w)) w = box;
         const QString mark = markShown(w);
         const QString description = w->property("pppDescription").toString();
         const QString tip = mark.isEmpty() ? description : description.isEmpty() ? mark : mark + QLatin1Char('\n') + description;

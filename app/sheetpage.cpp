@@ -76,6 +76,21 @@ void paintDrawing(QPainter& p, const page::Drawing& d) {
 
 }  // namespace
 
+void paintPageItems(QPainter& p, const page::Page& laidOut) {
+    for (const page::Item& item : laidOut.items) {
+        if (const auto* t = std::get_if<page::Text>(&item)) paintText(p, *t);
+        else if (const auto* f = std::get_if<page::Frame>(&item)) paintFrame(p, *f);
+        else if (const auto* r = std::get_if<page::Rule>(&item)) paintRule(p, *r);
+        else if (const auto* d = std::get_if<page::Drawing>(&item)) paintDrawing(p, *d);
+    }
+}
+
+page::Measure pageMeasure() {
+    return [](std::u16string_view text, double size, bool bold) {
+        return QFontMetricsF(pageFont(size, bold)).horizontalAdvance(q(text));
+    };
+}
+
 SheetHeader loadSheetHeader() {
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ravelon"),
                              QStringLiteral("prise-par-pli"));
@@ -106,23 +121,15 @@ void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TFo
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     // The page laid out as every front end lays it out, texts measured in its font.
-    const page::Measure measure = [](std::u16string_view text, double size, bool bold) {
-        return QFontMetricsF(pageFont(size, bold)).horizontalAdvance(q(text));
-    };
     const page::Page laidOut =
         page::sheetPage(form, width, page::frenchDate(date.year(), date.month(), date.day()),
-                        {u(header.reference), u(header.material), u(header.quantity)}, measure);
+                        {u(header.reference), u(header.material), u(header.quantity)}, pageMeasure());
     // A page too short for the sheet (landscape) gets it smaller, centred.
     double left = 0;
     const double shrink = page::fitPage(laidOut, width, height, left);
     p.translate(left, 0);
     p.scale(shrink, shrink);
-    for (const page::Item& item : laidOut.items) {
-        if (const auto* t = std::get_if<page::Text>(&item)) paintText(p, *t);
-        else if (const auto* f = std::get_if<page::Frame>(&item)) paintFrame(p, *f);
-        else if (const auto* r = std::get_if<page::Rule>(&item)) paintRule(p, *r);
-        else if (const auto* d = std::get_if<page::Drawing>(&item)) paintDrawing(p, *d);
-    }
+    paintPageItems(p, laidOut);
     p.restore();
 }
 

@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include "Ppp.hpp"
+#include "sheetlayout.hpp"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -36,6 +37,13 @@ void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TFo
 // Returns false when the device cannot be painted on.
 bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& date,
                     const SheetHeader& header = {});
+
+// A page laid out by form/ (page::Page) painted item by item, in the
+// painter's units (points): the one-bend sheet's and the bending sheet's
+// texts, frames, rules and drawings alike.
+void paintPageItems(QPainter& p, const page::Page& laidOut);
+// The width of a text in the page's font, for laying a page out.
+page::Measure pageMeasure();
 
 // "5 novembre 2026".
 QString frenchDate(const QDate& date);

@@ -20,6 +20,19 @@
 //                        chosen with Home, Down and Enter; profil-show
 //                        reads the fields, the read-out, the results table and
 //                        the marks shown
+//   profil-matiere, profil-ve   the profile window's lists: typed into their
+//                        field as the others (a click, Ctrl+A, one paste)
+//   atelier DOSSIER, atelier-defaut   the « Atelier » window, opened with the
+//                        profile window's « Atelier… » button: each table's
+//                        tab clicked and its « Importer… » answered with the
+//                        folder's file (the shipped file when the folder has
+//                        none; all three for atelier-defaut). A folder the
+//                        window cannot import is reported in the words of
+//                        shop::loadFolder, as every driver reports it, and the
+//                        profile is then left without a shop, as theirs
+//   atelier-show         read from the profile window: the lists' texts,
+//                        « Vé retenu », the results' shop columns, « Masse »,
+//                        the warnings' lines and the marks of the two lists
 //   profil-dxf, dxf      the window's « Enregistrer le flan (DXF)… »: the
 //                        profile window's button, the one-bend window's
 //                        Ctrl+Shift+D; the save dialog answered with a file of
@@ -32,11 +45,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -48,6 +65,9 @@
 #include "blankfile.hpp"
 #include "profilewindow.hpp"
 #include "replay.hpp"
+#include "shop_files.hpp"
+#include "shop_view.hpp"
+#include "shopwindow.hpp"
 #include "window.hpp"
 
 namespace {
@@ -134,9 +154,7 @@ public:
 
     void profileSet(ProfileInput input, const std::string& value) override {
         QWidget* w = profileWindow();
-        auto typeInto = [&](const char* name) {
-            auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
-            if (!e) throw BadCommand{std::string("no profile field ") + name};
+        auto typeIntoEdit = [&](QLineEdit* e) {
             clickInto(e);
             QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
             const QString text = QString::fromStdString(value);
@@ -148,6 +166,17 @@ public:
             } else {
                 emit e->textEdited(QString());
             }
+        };
+        auto typeInto = [&](const char* name) {
+            auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
+            if (!e) throw BadCommand{std::string("no profile field ") + name};
+            typeIntoEdit(e);
+        };
+        // A list that takes a text typed: into its field.
+        auto typeIntoList = [&](const char* name) {
+            auto* c = w->findChild<QComboBox*>(QLatin1String(name));
+            if (!c || !c->lineEdit()) throw BadCommand{std::string("no profile list to type into ") + name};
+            typeIntoEdit(c->lineEdit());
         };
         // As a user picks from a list: F4 opens it, Home and Down move in it
         // without choosing, Enter chooses.
@@ -183,8 +212,8 @@ public:
             break;
         }
         case ProfileInput::New: newProfile(w); break;
-        case ProfileInput::Material:
-        case ProfileInput::Die: throw BadCommand{"no shop field in this window"};
+        case ProfileInput::Material: typeIntoList("matiere"); break;
+        case ProfileInput::Die: typeIntoList("ve"); break;
         }
         settle();
     }
@@ -280,7 +309,123 @@ public:
         return out;
     }
 
+    // The shop through the « Atelier » window: each table imported from the
+    // folder's file, or from the shipped one.
+    std::string shopFolder(const std::string& folder) override {
+        namespace view = ppp::shopview;
+        auto* pw = static_cast<ppp::ui::ProfileWindow*>(profileWindow());
+        bool refused = !folder.empty() && !QFileInfo(QString::fromStdString(folder)).isDir();
+        if (!refused) {
+            ppp::ui::ShopWindow* shop = shopWindow(pw);
+            auto* tabs = shop->findChild<QTabWidget*>();
+            auto* import = shop->findChild<QPushButton*>(QLatin1String(view::kImportName));
+            auto* status = shop->findChild<QLabel*>(QLatin1String(view::kStatusName));
+            if (!tabs || !import || !status) throw BadCommand{"no tabs, « Importer » or status in the « Atelier » window"};
+            QTemporaryDir shipped;
+            for (view::Table t : view::kTables) {
+                const char* name = view::words(t).file;
+                QString file = folder.empty() ? QString() : QDir(QString::fromStdString(folder)).filePath(QLatin1String(name));
+                if (file.isEmpty() || !QFileInfo::exists(file)) {
+                    file = shipped.filePath(QLatin1String(name));
+                    QFile out(file);
+                    const std::string_view bytes = ppp::shop::defaultFile(name);
+                    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+                        throw BadCommand{"the shipped file could not be written: " + std::string(name)};
+                }
+                QTabBar* bar = tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(t)).center());
+                settle();
+                if (tabs->currentIndex() != int(t)) throw BadCommand{"the tab did not open: " + std::string(name)};
+                ppp::ui::chooseShopFile = [&](bool save, const QString&) { return save ? QString() : file; };
+                QTest::mouseClick(import, Qt::LeftButton);
+                settle();
+                ppp::ui::chooseShopFile = nullptr;
+                if (status->text().startsWith(QString::fromUtf8(view::kImportRefused))) {
+                    refused = true;
+                    break;
+                }
+            }
+        }
+        if (!refused) return {};
+        // The words every driver reports; the profile without a shop, as theirs.
+        const ppp::shop::Loaded loaded = ppp::shop::loadFolder(folder);
+        pw->setShop(nullptr);
+        return loaded.error.empty() ? std::string("the « Atelier » window refused the folder ") + folder : loaded.error;
+    }
+
+    std::string shopShow() override {
+        QWidget* w = profileWindow();
+        auto* pw = static_cast<ppp::ui::ProfileWindow*>(w);
+        auto list = [&](const char* name) {
+            auto* c = w->findChild<QComboBox*>(QLatin1String(name));
+            if (!c) throw BadCommand{std::string("no profile list ") + name};
+            return c;
+        };
+        auto label = [&](const char* name) {
+            auto* l = w->findChild<QLabel*>(QLatin1String(name));
+            if (!l) throw BadCommand{std::string("no profile display ") + name};
+            return utf8(l->text());
+        };
+        std::string out;
+        out += "matiere [" + utf8(list("matiere")->currentText()) + "]\n";
+        out += "ve [" + utf8(list("ve")->currentText()) + "]\n";
+        std::string used = label("veretenu");
+        if (!used.empty()) {
+            const std::string proposed = ppp::profileview::kProposed;
+            const bool isProposed = used.size() >= proposed.size() && used.ends_with(proposed);
+            if (isProposed) used.resize(used.size() - proposed.size());
+            out += "ve retenu [" + used + "]" + (isProposed ? " propose\n" : "\n");
+        }
+        auto* results = w->findChild<QTableWidget*>(QStringLiteral("resultats"));
+        auto cell = [&](int row, int column) {
+            const QTableWidgetItem* item = results->item(row, column);
+            return item ? utf8(item->text()) : std::string();
+        };
+        namespace view = ppp::profileview;
+        for (int row = 0; row < results->rowCount(); ++row) {
+            const std::string head = cell(row, view::kResultName);
+            if (head.rfind("Pli ", 0) != 0 || cell(row, view::kResultRadius).empty()) continue;
+            ppp::shop::Source source{};
+            if (!view::sourceFromLabel(cell(row, view::kResultSource), source))
+                throw BadCommand{"not a source: " + cell(row, view::kResultSource)};
+            out += "pli " + head.substr(4) + " rayon [" + cell(row, view::kResultRadius) + "] source " +
+                   std::string(ppp::shop::sourceWord(source));
+            if (const std::string force = cell(row, view::kResultForce); !force.empty()) out += " force [" + force + "]";
+            if (const std::string least = cell(row, view::kResultMinimumFlange); !least.empty())
+                out += " aile-min [" + least + "]";
+            out += '\n';
+        }
+        if (const std::string mass = label("masse"); !mass.empty()) out += "masse [" + mass + "]\n";
+        const std::string warnings = label("avertissements");
+        if (warnings.empty()) out += "no warnings\n";
+        const std::string sign = view::kWarningSign;
+        for (std::size_t at = 0; !warnings.empty() && at <= warnings.size();) {
+            std::size_t end = warnings.find('\n', at);
+            if (end == std::string::npos) end = warnings.size();
+            const std::string line = warnings.substr(at, end - at);
+            if (line.rfind(sign, 0) != 0) throw BadCommand{"a warning without its sign: " + line};
+            out += "avertissement [" + line.substr(sign.size()) + "]\n";
+            at = end + 1;
+        }
+        for (const char* name : {"matiere", "ve"})
+            if (const QString m = pw->markShown(list(name)); !m.isEmpty())
+                out += std::string("mark ") + name + " [" + utf8(m) + "]\n";
+        return out;
+    }
+
 private:
+    // The « Atelier » window, opened with the profile window's button.
+    ppp::ui::ShopWindow* shopWindow(ppp::ui::ProfileWindow* pw) {
+        auto* button = pw->findChild<QPushButton*>(QStringLiteral("atelier"));
+        if (!button) throw BadCommand{"no « Atelier… » button"};
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        ppp::ui::ShopWindow* shop = pw->shopWindow();
+        if (!shop) throw BadCommand{"« Atelier… » did not open the window"};
+        if (!QTest::qWaitForWindowActive(shop)) throw BadCommand{"the « Atelier » window did not become active"};
+        return shop;
+    }
+
     // Back to the one-bend window after the profile window, as a user clicks on it.
     void useMain() {
         if (window_.isActiveWindow()) return;
@@ -345,6 +490,14 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The profile window keeps its last profile in the settings: the tests' own.
     QStandardPaths::setTestModeEnabled(true);
+    // The « Atelier » window writes the shop into the user's folder: a folder
+    // of the run's, so that the user's own is never read nor written.
+    QTemporaryDir data;
+    if (!data.isValid()) {
+        std::cerr << "ppp-replay-ui: no temporary folder\n";
+        return 2;
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     std::ios::sync_with_stdio(false);
     try {

@@ -1011,6 +1011,11 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
+    // The profile window reads the user's shop and the « Atelier » window
+    // writes it: a folder of the run's, never the user's own.
+    QTemporaryDir data;
+    if (!data.isValid()) qFatal("no temporary folder");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     if (!ppp::ui::useFrench(app)) qWarning("Qt's French translations are missing");
     ppp::ui::setPrintModule(QStringLiteral(PPP_PRINT_MODULE));  // as built, not installed
