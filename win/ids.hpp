@@ -27,6 +27,22 @@ inline constexpr int kProfileFirst = 200;
 inline constexpr int kProfileLabels = 240;
 inline constexpr int kProfileCellEditor = 260;  // the editor of a cell of the list
 
+// The « Atelier » window's controls: its tab control, its three lists (in
+// the order of shopview::kTables), its buttons (ajouter, supprimer, importer,
+// exporter, mesurer, fermer), its status line and a cell's editor; the
+// measure dialog's fields (in the order of shopview::PieceField) and their
+// labels, its note, its result and its button « Enregistrer la mesure ».
+inline constexpr int kShopTab = 400;
+inline constexpr int kShopLists = 401;
+inline constexpr int kShopButtons = 410;
+inline constexpr int kShopStatus = 420;
+inline constexpr int kShopCellEditor = 421;
+inline constexpr int kMeasureFields = 500;
+inline constexpr int kMeasureLabels = 510;
+inline constexpr int kMeasureNote = 520;
+inline constexpr int kMeasureResult = 521;
+inline constexpr int kMeasureStore = 522;
+
 // The names of the controls, as the form names them.
 inline constexpr const char* kFieldNames[] = {"ce1", "ci1", "ci2", "ce2", "ep", "ray", "ang", "hi", "he"};
 
@@ -35,5 +51,7 @@ inline constexpr const wchar_t* kFormClass = L"TForm1";
 // The window class of the profile window and of its drawing.
 inline constexpr const wchar_t* kProfileClass = L"PppProfil";
 inline constexpr const wchar_t* kProfileDrawingClass = L"PppProfilDessin";
+// The window class of the « Atelier » window.
+inline constexpr const wchar_t* kShopClass = L"PppAtelier";
 
 }  // namespace ppp::win

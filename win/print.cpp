@@ -11,8 +11,11 @@
 #include "ids.hpp"
 #include "picturegdi.hpp"
 #include "sheet.hpp"
+#include "controls.hpp"
 
 namespace ppp::win {
+
+std::function<PrintChoice()> answerPrintDialog;
 
 namespace {
 
@@ -316,8 +319,7 @@ bool editSheetHeader(HWND owner, const TForm1& form) {
     return true;
 }
 
-void paintSheetPage(HDC dc, const RECT& area, double pointSizeX, double pointSizeY, const TForm1& form,
-                    const page::Header& header, const SYSTEMTIME& date) {
+void paintPage(HDC dc, const RECT& area, double pointSizeX, double pointSizeY, const MakePage& make) {
     const double width = (area.right - area.left) / pointSizeX;
     const double height = (area.bottom - area.top) / pointSizeY;
     // Texts measured in the page's font at its size in points, on this device.
@@ -331,7 +333,7 @@ void paintSheetPage(HDC dc, const RECT& area, double pointSizeX, double pointSiz
         DeleteObject(font);
         return extent.cx / pointSizeX;
     };
-    const page::Page page = page::sheetPage(form, width, dateWords(date), header, measure);
+    const page::Page page = make(width, measure);
     Scale s{pointSizeX, pointSizeY, area, 1.0, 0.0};
     s.pageScale = page::fitPage(page, width, height, s.left);
     for (const page::Item& item : page.items) {
@@ -340,6 +342,13 @@ void paintSheetPage(HDC dc, const RECT& area, double pointSizeX, double pointSiz
         else if (const auto* l = std::get_if<page::Rule>(&item)) paintRule(dc, *l, s);
         else if (const auto* d = std::get_if<page::Drawing>(&item)) paintDrawing(dc, *d, s);
     }
+}
+
+void paintSheetPage(HDC dc, const RECT& area, double pointSizeX, double pointSizeY, const TForm1& form,
+                    const page::Header& header, const SYSTEMTIME& date) {
+    paintPage(dc, area, pointSizeX, pointSizeY, [&](double width, const page::Measure& measure) {
+        return page::sheetPage(form, width, dateWords(date), header, measure);
+    });
 }
 
 namespace {
@@ -384,9 +393,17 @@ HDC choosePrinter(HWND owner, bool& failed) {
 
 }  // namespace
 
-int printSheet(HWND owner, const TForm1& form) {
+int printPage(HWND owner, const std::u16string& title, const MakePage& make) {
     bool failed = false;
-    HDC dc = choosePrinter(owner, failed);
+    std::wstring output;
+    HDC dc = nullptr;
+    if (answerPrintDialog) {
+        PrintChoice choice = answerPrintDialog();
+        dc = choice.dc;
+        output = std::move(choice.file);
+    } else {
+        dc = choosePrinter(owner, failed);
+    }
     if (!dc) return failed ? -1 : 0;
 
     // The printable area, with at least kMarginMm all round on the paper.
@@ -404,16 +421,14 @@ int printSheet(HWND owner, const TForm1& form) {
     if (paperW > 0) area.right = std::min(printW, paperW - marginX - offsetX);
     if (paperH > 0) area.bottom = std::min(printH, paperH - marginY - offsetY);
 
-    const std::u16string title = bendSheet(form).title;
     DOCINFOW doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = w(title);
+    if (!output.empty()) doc.lpszOutput = output.c_str();
     int result = -1;
     if (StartDocW(dc, &doc) > 0) {
         if (StartPage(dc) > 0) {
-            SYSTEMTIME today{};
-            GetLocalTime(&today);
-            paintSheetPage(dc, area, dpiX / 72.0, dpiY / 72.0, form, loadSheetHeader(), today);
+            paintPage(dc, area, dpiX / 72.0, dpiY / 72.0, make);
             if (EndPage(dc) > 0) result = 1;
         }
         if (result == 1 && EndDoc(dc) <= 0) result = -1;
@@ -421,6 +436,29 @@ int printSheet(HWND owner, const TForm1& form) {
     }
     DeleteDC(dc);
     return result;
+}
+
+int printSheet(HWND owner, const TForm1& form) {
+    const page::Header header = loadSheetHeader();
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    return printPage(owner, bendSheet(form).title, [&](double width, const page::Measure& measure) {
+        return page::sheetPage(form, width, dateWords(today), header, measure);
+    });
+}
+
+BendingSheet bendingSheetOf(const ProfileForm& form) {
+    const page::Header header = loadSheetHeader();
+    return bendingSheet(form, vcl::toUtf8(header.reference), vcl::toUtf8(header.material));
+}
+
+int printBendingSheet(HWND owner, const ProfileForm& form) {
+    const BendingSheet sheet = bendingSheetOf(form);
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    return printPage(owner, vcl::fromUtf8(sheet.title), [&](double width, const page::Measure& measure) {
+        return page::bendingSheetPage(sheet, width, dateWords(today), measure);
+    });
 }
 
 }  // namespace ppp::win

@@ -8,14 +8,18 @@
 #include <cstring>
 #include <utility>
 
+#include "bending_sheet.hpp"
 #include "blankfile.hpp"
 #include "guide.hpp"
 #include "ids.hpp"
 #include "picturegdi.hpp"
+#include "print.hpp"
 #include "profile_picture.hpp"
 #include "profile_sheet.hpp"
 #include "controls.hpp"
 #include "shell.hpp"
+#include "shop_files.hpp"
+#include "shopwindow.hpp"
 
 namespace ppp::win {
 
@@ -49,12 +53,19 @@ std::u16string windowText(HWND hwnd) {
 bool down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 // The inputs that can be marked, in the order of the marks kept: the
-// profile text, the thickness, the radius, the K factor, the width, then the
-// read-out.
-constexpr std::array<Control, 6> kMarked = {Control::Text, Control::Thickness, Control::Radius, Control::K,
-                                            Control::Width, Control::Readout};
-constexpr std::array<Input, 5> kMarkedInputs = {Input::Text, Input::Thickness, Input::Radius, Input::K,
-                                                Input::Width};
+// profile text, the thickness, the radius, the K factor, the width, the
+// material, the V, then the read-out.
+constexpr std::array<Control, 8> kMarked = {Control::Text,  Control::Thickness, Control::Radius, Control::K,
+                                            Control::Width, Control::Material,  Control::Die,    Control::Readout};
+constexpr std::array<Input, 7> kMarkedInputs = {Input::Text,  Input::Thickness, Input::Radius, Input::K,
+                                                Input::Width, Input::Material,  Input::Die};
+// The warnings' colour (profileview::kWarningColour is 0xRRGGBB).
+constexpr COLORREF kWarningInk = RGB((view::kWarningColour >> 16) & 0xFF, (view::kWarningColour >> 8) & 0xFF,
+                                     view::kWarningColour & 0xFF);
+// The commands' buttons under the list, in rows of three.
+constexpr Control kButtonRows[3][3] = {{Control::Append, Control::Insert, Control::Remove},
+                                       {Control::New, Control::Copy, Control::SaveBlank},
+                                       {Control::CopyBendingSheet, Control::PrintBendingSheet, Control::Shop}};
 
 Input inputOf(Control c) {
     switch (c) {
@@ -62,6 +73,8 @@ Input inputOf(Control c) {
     case Control::Radius: return Input::Radius;
     case Control::K: return Input::K;
     case Control::Width: return Input::Width;
+    case Control::Material: return Input::Material;
+    case Control::Die: return Input::Die;
     default: return Input::Text;
     }
 }
@@ -135,11 +148,21 @@ void ProfileWindow::makeFonts() {
 }
 
 ProfileWindow::ProfileWindow(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner) {
+    // The user's shop; when it cannot be read, the defaults, the user's files
+    // left as they are until the « Atelier » window is edited.
+    shop::Loaded loaded = shop::loadUserShop();
+    if (loaded.shop) {
+        form_.setShop(std::make_shared<const shop::Shop>(std::move(*loaded.shop)));
+    } else {
+        shopReadError_ = loaded.error;
+        form_.setShop(std::make_shared<const shop::Shop>(shop::defaults()));
+    }
     build();
     load();
 }
 
 ProfileWindow::~ProfileWindow() {
+    shop_.reset();
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -203,8 +226,7 @@ void ProfileWindow::build() {
     auto create = [&](Control c, const wchar_t* cls, DWORD childStyle, DWORD exStyle = 0) {
         const view::ControlWords& words = view::words(c);
         const auto i = static_cast<std::size_t>(c);
-        if (*words.label && c != Control::Append && c != Control::Insert && c != Control::Remove &&
-            c != Control::New && c != Control::Copy && c != Control::SaveBlank) {
+        if (*words.label && cls != std::wstring_view(L"BUTTON")) {
             labels_[i] = CreateWindowExW(0, L"STATIC", w(u16(words.label)), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0,
                                          0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProfileLabels + i)),
                                          instance_, nullptr);
@@ -228,6 +250,9 @@ void ProfileWindow::build() {
     combo(Control::Fibre, view::kFibreLabels);
     create(Control::K, L"EDIT", edit, WS_EX_CLIENTEDGE);
     combo(Control::Dims, view::kDimsLabels);
+    // The shop's material and V: lists that can be typed into.
+    create(Control::Material, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    create(Control::Die, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL);
     create(Control::Width, L"EDIT", edit, WS_EX_CLIENTEDGE);
     create(Control::Text, L"EDIT", edit, WS_EX_CLIENTEDGE);
     SendMessageW(control(Control::Text), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"40 90 100 90 40"));
@@ -247,11 +272,15 @@ void ProfileWindow::build() {
     }
     SetWindowSubclass(list, listProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
-    for (Control c : {Control::Append, Control::Insert, Control::Remove, Control::New, Control::Copy, Control::SaveBlank})
-        create(c, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
-    // No printing here: the sheet is copied; the blank is saved.
+    for (const auto& row : kButtonRows)
+        for (Control c : row) create(c, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
 
     create(Control::Readout, L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+    // The V used, the mass and the warnings: texts, their words readable by a
+    // screen reader as they are.
+    create(Control::DieUsed, L"STATIC", SS_LEFT | SS_NOPREFIX);
+    create(Control::Mass, L"STATIC", SS_LEFT | SS_NOPREFIX);
+    create(Control::Warnings, L"STATIC", SS_LEFT | SS_NOPREFIX);
     create(Control::Drawing, kProfileDrawingClass, 0);
     HWND results = create(Control::Results, WC_LISTVIEWW,
                           WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE);
@@ -315,11 +344,11 @@ void ProfileWindow::layout() {
     const int fieldX = margin + labelWidth;
     const int fieldWidth = leftWidth - labelWidth;
     int y = margin;
-    for (Control c :
-         {Control::Thickness, Control::Radius, Control::Fibre, Control::K, Control::Dims, Control::Width, Control::Text}) {
+    for (Control c : {Control::Thickness, Control::Radius, Control::Fibre, Control::K, Control::Dims,
+                      Control::Material, Control::Die, Control::Width, Control::Text}) {
         const auto i = static_cast<std::size_t>(c);
         place(labels_[i], margin, y + s(4), labelWidth - s(6), rowHeight - s(4));
-        const bool box = c == Control::Fibre || c == Control::Dims;
+        const bool box = c == Control::Fibre || c == Control::Dims || c == Control::Material || c == Control::Die;
         const int width = c == Control::Text ? fieldWidth : s(150);
         place(controls_[i], fieldX, y, width, box ? s(200) : rowHeight);
         y += step;
@@ -328,34 +357,30 @@ void ProfileWindow::layout() {
     const int bottom = static_cast<int>(client.bottom) - margin;
     place(labels_[static_cast<std::size_t>(Control::List)], margin, y + s(4), leftWidth, rowHeight - s(4));
     y += rowHeight;
-    const int listBottom = bottom - 2 * buttonHeight - 2 * buttonGap;
+    const int listBottom = bottom - 3 * buttonHeight - 3 * buttonGap;
     place(control(Control::List), margin, y, leftWidth, listBottom - y);
+    // The list's row: three buttons of a width. The sheets' rows under it: as
+    // wide as the list's while their words fit, else each as wide as its
+    // words need and the rest shared out (WM_GETMINMAXINFO keeps the window
+    // wide enough for them).
     const int buttonWidth = (leftWidth - 2 * buttonGap) / 3;
-    int x = margin;
-    for (Control c : {Control::Append, Control::Insert, Control::Remove}) {
-        place(control(c), x, listBottom + buttonGap, buttonWidth, buttonHeight);
-        x += buttonWidth + buttonGap;
-    }
-    // The sheet's row: three buttons as wide as the row above's while their
-    // words fit, else each as wide as its words need and the rest shared
-    // out (WM_GETMINMAXINFO keeps the window wide enough for them).
-    {
-        constexpr Control kRow[] = {Control::New, Control::Copy, Control::SaveBlank};
-        constexpr int kCount = static_cast<int>(std::size(kRow));
+    for (std::size_t r = 0; r < std::size(kButtonRows); ++r) {
+        const int top = listBottom + buttonGap + static_cast<int>(r) * (buttonHeight + buttonGap);
+        constexpr int kCount = 3;
         int widths[kCount] = {};
         int needed = 0, widest = 0;
         for (int i = 0; i < kCount; ++i) {
-            widths[i] = buttonWidthFor(kRow[i]);
+            widths[i] = buttonWidthFor(kButtonRows[r][i]);
             needed += widths[i];
             widest = std::max(widest, widths[i]);
         }
         const int room = leftWidth - (kCount - 1) * buttonGap;
-        x = margin;
+        int x = margin;
         for (int i = 0; i < kCount; ++i) {
             int width = buttonWidth;
-            if (widest > buttonWidth)
+            if (r > 0 && widest > buttonWidth)
                 width = needed <= room ? widths[i] + (room - needed) / kCount : widths[i] * room / needed;
-            place(control(kRow[i]), x, bottom - buttonHeight, width, buttonHeight);
+            place(control(kButtonRows[r][i]), x, top, width, buttonHeight);
             x += width + buttonGap;
         }
     }
@@ -365,7 +390,30 @@ void ProfileWindow::layout() {
     const int readoutLabel = s(130);
     place(labels_[static_cast<std::size_t>(Control::Readout)], right, margin + s(14), readoutLabel, rowHeight);
     place(control(Control::Readout), right + readoutLabel, margin, rightWidth - readoutLabel, s(46));
-    const int drawingTop = margin + s(56);
+    // Under the read-out: the V used and the mass on a line, the warnings
+    // under them, a line each.
+    const int shopTop = margin + s(52);
+    const int usedLabel = s(112), usedWidth = s(130), massLabel = s(86);
+    place(labels_[static_cast<std::size_t>(Control::DieUsed)], right, shopTop, usedLabel, rowHeight - s(4));
+    place(control(Control::DieUsed), right + usedLabel, shopTop, usedWidth, rowHeight - s(4));
+    place(labels_[static_cast<std::size_t>(Control::Mass)], right + usedLabel + usedWidth + s(12), shopTop, massLabel,
+          rowHeight - s(4));
+    place(control(Control::Mass), right + usedLabel + usedWidth + s(12) + massLabel, shopTop,
+          std::max(0, rightWidth - usedLabel - usedWidth - s(12) - massLabel), rowHeight - s(4));
+    const int warningsTop = shopTop + rowHeight;
+    int lineHeight = s(16);
+    {
+        HDC dc = GetDC(hwnd_);
+        HGDIOBJ old = SelectObject(dc, font_);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+        SelectObject(dc, old);
+        ReleaseDC(hwnd_, dc);
+    }
+    const int warningsHeight = warningLines_ * lineHeight;
+    place(control(Control::Warnings), right, warningsTop, rightWidth, warningsHeight);
+    const int drawingTop = warningsTop + warningsHeight + s(4);
     const int resultsHeight = std::max(s(120), (bottom - drawingTop) * 2 / 5);
     const int resultsTop = bottom - resultsHeight;
     place(control(Control::Drawing), right, drawingTop, rightWidth, resultsTop - s(30) - drawingTop);
@@ -375,7 +423,7 @@ void ProfileWindow::layout() {
         ListView_SetColumnWidth(control(Control::List), static_cast<int>(c), s(c == view::kCompensation ? 100 : 78));
     // The results' columns share the table's width: the bend lines' wider.
     {
-        constexpr int kShares[view::kResultColumns] = {12, 14, 14, 22, 20, 18};
+        constexpr int kShares[view::kResultColumns] = {7, 8, 8, 13, 11, 10, 9, 12, 10, 12};
         const int inside = rightWidth - GetSystemMetrics(SM_CXVSCROLL) - s(6);
         for (std::size_t c = 0; c < view::kResultColumns; ++c)
             ListView_SetColumnWidth(control(Control::Results), static_cast<int>(c), inside * kShares[c] / 100);
@@ -397,9 +445,13 @@ int ProfileWindow::buttonWidthFor(Control c) const {
 }
 
 int ProfileWindow::sheetRowWidth() const {
-    int row = 2 * static_cast<int>(std::lround(8 * scale_));  // the gaps
-    for (Control c : {Control::New, Control::Copy, Control::SaveBlank}) row += buttonWidthFor(c);
-    return row;
+    int widest = 0;
+    for (std::size_t r = 1; r < std::size(kButtonRows); ++r) {
+        int row = 2 * static_cast<int>(std::lround(8 * scale_));  // the gaps
+        for (Control c : kButtonRows[r]) row += buttonWidthFor(c);
+        widest = std::max(widest, row);
+    }
+    return widest;
 }
 
 void ProfileWindow::show() {
@@ -428,6 +480,8 @@ void ProfileWindow::load() {
             form_.set(Input::Radius, fromWide(readValue(key, L"ray", found)));
             form_.set(Input::K, fromWide(readValue(key, L"k", found)));
             form_.set(Input::Width, fromWide(readValue(key, L"largeur", found)));
+            form_.set(Input::Material, fromWide(readValue(key, L"matiere", found)));
+            form_.set(Input::Die, fromWide(readValue(key, L"ve", found)));
             profile::Fibre f = profile::Fibre::Half;
             if (ProfileForm::fibreFromWord(fromWide(readValue(key, L"fibre", found)), f)) form_.setFibre(f);
             profile::Dims d = profile::Dims::Outer;
@@ -441,6 +495,7 @@ void ProfileWindow::load() {
     setText(control(Control::Radius), form_.text(Input::Radius));
     setText(control(Control::K), form_.text(Input::K));
     setText(control(Control::Width), form_.text(Input::Width));
+    fillChoices();
     fillList();
     applyForm();
 }
@@ -460,6 +515,8 @@ void ProfileWindow::save() const {
     put(L"ray", form_.text(Input::Radius));
     put(L"k", form_.text(Input::K));
     put(L"largeur", form_.text(Input::Width));
+    put(L"matiere", form_.text(Input::Material));
+    put(L"ve", form_.text(Input::Die));
     put(L"fibre", std::string(ProfileForm::fibreWord(form_.fibre())));
     put(L"cotes", std::string(ProfileForm::dimsWord(form_.dims())));
     RegCloseKey(key);
@@ -475,7 +532,8 @@ void ProfileWindow::setText(HWND edit, const std::string& text) {
 }
 
 void ProfileWindow::inputEdited(HWND edit) {
-    for (Control c : {Control::Text, Control::Thickness, Control::Radius, Control::K, Control::Width})
+    for (Control c : {Control::Text, Control::Thickness, Control::Radius, Control::K, Control::Width,
+                      Control::Material, Control::Die})
         if (edit == control(c)) {
             form_.set(inputOf(c), utf8(windowText(edit)));
             if (c == Control::Text) fillList();
@@ -491,6 +549,8 @@ void ProfileWindow::newProfile() {
     setText(control(Control::Radius), form_.text(Input::Radius));
     setText(control(Control::K), form_.text(Input::K));
     setText(control(Control::Width), form_.text(Input::Width));
+    setText(control(Control::Material), form_.text(Input::Material));
+    setText(control(Control::Die), form_.text(Input::Die));
     fillList();
     applyForm();
     SetFocus(control(Control::Text));
@@ -501,9 +561,63 @@ void ProfileWindow::applyForm() {
     SendMessageW(control(Control::Dims), CB_SETCURSEL, static_cast<WPARAM>(form_.dims()), 0);
     SetWindowTextW(control(Control::Readout), w(u16(form_.readout())));
     fillResults();
+    showShopTexts();
     applyMarks();
     InvalidateRect(control(Control::Drawing), nullptr, FALSE);
     save();
+}
+
+void ProfileWindow::showShopTexts() {
+    SetWindowTextW(control(Control::DieUsed), w(u16(view::dieUsedText(form_))));
+    SetWindowTextW(control(Control::Mass), w(u16(view::massText(form_))));
+    // Each warning on its line after the sign, in the warnings' colour; a
+    // screen reader hears them as the control's description too.
+    const std::vector<std::string> warnings = view::warningsText(form_);
+    std::u16string text;
+    for (const std::string& line : warnings) {
+        if (!text.empty()) text += u"\r\n";
+        text += u16(view::kWarningSign) + u16(line);
+    }
+    HWND h = control(Control::Warnings);
+    if (windowText(h) != text) {
+        SetWindowTextW(h, w(text));
+        if (accProps_)
+            accProps_->SetHwndPropStr(h, OBJID_CLIENT, CHILDID_SELF, kPropidAccDescription, w(text));
+        NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, h, OBJID_CLIENT, CHILDID_SELF);
+    }
+    if (static_cast<int>(warnings.size()) != warningLines_) {
+        warningLines_ = static_cast<int>(warnings.size());
+        layout();
+    }
+}
+
+void ProfileWindow::fillChoices() {
+    ++applying_;
+    for (Control c : {Control::Material, Control::Die}) {
+        HWND box = control(c);
+        const std::u16string typed = windowText(box);
+        SendMessageW(box, CB_RESETCONTENT, 0, 0);
+        for (const std::string& choice : c == Control::Material ? view::materialChoices(form_) : view::dieChoices(form_))
+            SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w(u16(choice))));
+        SetWindowTextW(box, w(typed));
+    }
+    --applying_;
+}
+
+void ProfileWindow::setShop(std::shared_ptr<const shop::Shop> shop) {
+    form_.setShop(std::move(shop));
+    fillChoices();
+    applyForm();
+}
+
+void ProfileWindow::openShop() {
+    endEdit(true);
+    if (!shop_) {
+        const shop::Shop& current = form_.shop() ? *form_.shop() : shop::defaults();
+        shop_ = std::make_unique<ShopWindow>(instance_, hwnd_, current, shop::userFolder(), shopReadError_,
+                                             [this](std::shared_ptr<const shop::Shop> kept) { setShop(std::move(kept)); });
+    }
+    shop_->show();
 }
 
 namespace {
@@ -793,6 +907,22 @@ void ProfileWindow::copySheet() {
     copyToClipboard(hwnd_, u16(profileSheetText(sheet)), profileSheetHtml(sheet));
 }
 
+void ProfileWindow::copyBendingSheet() {
+    endEdit(true);
+    const BendingSheet sheet = bendingSheetOf(form_);
+    copyToClipboard(hwnd_, u16(bendingSheetText(sheet)), bendingSheetHtml(sheet));
+}
+
+int ProfileWindow::printBendingSheet() {
+    endEdit(true);
+    const int printed = ppp::win::printBendingSheet(hwnd_, form_);
+    if (printed < 0) {
+        const std::u16string title = u16(bendingSheetOf(form_).title);
+        MessageBoxW(hwnd_, L"La fiche n'a pas pu être imprimée.", w(title), MB_OK | MB_ICONERROR);
+    }
+    return printed;
+}
+
 std::wstring ProfileWindow::saveBlank() {
     endEdit(true);  // a cell being typed is part of the profile saved
     const dxf::Part part = blankPart();
@@ -803,6 +933,7 @@ std::wstring ProfileWindow::saveBlank() {
 // Keys and messages
 
 bool ProfileWindow::preTranslate(MSG& msg) {
+    if (shop_ && shop_->preTranslate(msg)) return true;
     if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
     HWND list = control(Control::List);
     const bool ctrl = down(VK_CONTROL), shift = down(VK_SHIFT), alt = down(VK_MENU);
@@ -820,6 +951,18 @@ bool ProfileWindow::preTranslate(MSG& msg) {
         }
         if (ctrl && shift && !alt && key == 'D') {
             saveBlank();
+            return true;
+        }
+        if (ctrl && shift && !alt && key == 'F') {
+            copyBendingSheet();
+            return true;
+        }
+        if (ctrl && shift && !alt && key == 'I') {
+            printBendingSheet();
+            return true;
+        }
+        if (ctrl && shift && !alt && key == 'A') {
+            openShop();
             return true;
         }
         if (ctrl && !shift && !alt && key == 'N') {
@@ -1057,7 +1200,7 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
             width = std::max(width, frame.right - frame.left);
         }
-        info->ptMinTrackSize = {width, static_cast<LONG>(520 * scale_)};
+        info->ptMinTrackSize = {width, static_cast<LONG>(600 * scale_)};
         return 0;
     }
     case WM_PAINT: {
@@ -1081,6 +1224,22 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case Control::Width:
             if (code == EN_CHANGE && applying_ == 0) inputEdited(from);
             return 0;
+        case Control::Material:
+        case Control::Die:
+            // Typed into the list's field, or chosen in its list (whose
+            // choice reaches the field only after this message).
+            if (code == CBN_EDITCHANGE && applying_ == 0) inputEdited(from);
+            if (code == CBN_SELCHANGE && applying_ == 0) {
+                const auto i = SendMessageW(from, CB_GETCURSEL, 0, 0);
+                if (i >= 0) {
+                    std::u16string chosen(static_cast<std::size_t>(SendMessageW(from, CB_GETLBTEXTLEN, i, 0)) + 1, u'\0');
+                    chosen.resize(static_cast<std::size_t>(
+                        SendMessageW(from, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(chosen.data()))));
+                    form_.set(inputOf(Control(id)), utf8(chosen));
+                    applyForm();
+                }
+            }
+            return 0;
         case Control::Fibre:
             if (code == CBN_SELCHANGE) {
                 const auto i = SendMessageW(from, CB_GETCURSEL, 0, 0);
@@ -1101,6 +1260,9 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case Control::New: if (code == BN_CLICKED) newProfile(); return 0;
         case Control::Copy: if (code == BN_CLICKED) copySheet(); return 0;
         case Control::SaveBlank: if (code == BN_CLICKED) saveBlank(); return 0;
+        case Control::CopyBendingSheet: if (code == BN_CLICKED) copyBendingSheet(); return 0;
+        case Control::PrintBendingSheet: if (code == BN_CLICKED) printBendingSheet(); return 0;
+        case Control::Shop: if (code == BN_CLICKED) openShop(); return 0;
         default: break;
         }
         break;
@@ -1110,16 +1272,18 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
-        // The developed length, large and red.
-        SetTextColor(dc, reinterpret_cast<HWND>(lParam) == control(Control::Readout) ? kMarkRed
-                                                                                     : GetSysColor(COLOR_WINDOWTEXT));
+        // The developed length, large and red; the warnings in their colour.
+        HWND from = reinterpret_cast<HWND>(lParam);
+        SetTextColor(dc, from == control(Control::Readout)    ? kMarkRed
+                         : from == control(Control::Warnings) ? kWarningInk
+                                                              : GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_CTLCOLOREDIT: {
         // A marked input is tinted.
         HWND from = reinterpret_cast<HWND>(lParam);
         for (std::size_t i = 0; i < kMarkedInputs.size(); ++i)
-            if (from == control(kMarked[i]) && !marks_[i].empty()) {
+            if ((from == control(kMarked[i]) || GetParent(from) == control(kMarked[i])) && !marks_[i].empty()) {
                 HDC dc = reinterpret_cast<HDC>(wParam);
                 SetBkColor(dc, kMarkTint);
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

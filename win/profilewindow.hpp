@@ -1,8 +1,10 @@
 // The Win32 window of a profile of several bends, opened from the one-bend
-// window: the inputs, the list of flanges and bends kept in step with the
-// « Profil » text, the developed length, the results of each bend and flange,
-// the drawing, the marks, and the sheet copied. It maps a ppp::ProfileForm
-// with the controls, words and order of profileview, and computes nothing.
+// window: the inputs (the shop's material and V among them), the list of
+// flanges and bends kept in step with the « Profil » text, the developed
+// length, the V used, the mass and the warnings, the results of each bend and
+// flange, the drawing, the marks, the sheet copied, the bending sheet copied
+// and printed, and the « Atelier » window. It maps a ppp::ProfileForm with
+// the controls, words and order of profileview, and computes nothing.
 #pragma once
 
 #ifndef NOMINMAX
@@ -12,18 +14,23 @@
 #include <oleacc.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "profile_form.hpp"
 #include "profile_view.hpp"
+#include "shop.hpp"
 
 namespace ppp::win {
+
+class ShopWindow;
 
 class ProfileWindow {
 public:
     // Builds the window (hidden) and starts from the last profile kept in
-    // the registry.
+    // the registry, with the user's shop (shop::loadUserShop; the defaults
+    // when it cannot be read, which the « Atelier » window then says).
     ProfileWindow(HINSTANCE instance, HWND owner);
     ~ProfileWindow();
     ProfileWindow(const ProfileWindow&) = delete;
@@ -39,8 +46,8 @@ public:
     const ProfileForm& form() const { return form_; }
     HWND control(profileview::Control c) const { return controls_[static_cast<std::size_t>(c)]; }
     // The words of the mark shown on « Profil », « Épaisseur », « Rayon
-    // intérieur », « Facteur K », « Largeur » or the read-out; empty when
-    // unmarked.
+    // intérieur », « Facteur K », « Largeur », « Matière », « Vé » or the
+    // read-out; empty when unmarked.
     std::u16string markShown(profileview::Control c) const;
 
     // « Nouveau profil »: thickness 2, radius 2, fibre 1/2, outer dimensions, no flanges.
@@ -54,6 +61,17 @@ public:
     // « Enregistrer le flan (DXF)… » (its button, Ctrl+Shift+D): the file
     // written, or empty.
     std::wstring saveBlank();
+    // « Copier la fiche de pliage » (Ctrl+Shift+F) and « Imprimer la fiche de
+    // pliage… » (Ctrl+Shift+I; as printSheet: 1 printed, 0 cancelled, -1 failed).
+    void copyBendingSheet();
+    int printBendingSheet();
+    // « Atelier… » (Ctrl+Shift+A): the shop's window, made at its first
+    // opening; nullptr until then.
+    void openShop();
+    ShopWindow* shopWindow() const { return shop_.get(); }
+    // The shop the profile is computed with (the « Atelier » window gives it
+    // each one it keeps); nullptr: none.
+    void setShop(std::shared_ptr<const shop::Shop> shop);
 
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
@@ -67,7 +85,7 @@ private:
     void layout();
     // What a button of the sheet's row needs: its words in its font, and a margin.
     int buttonWidthFor(profileview::Control c) const;
-    int sheetRowWidth() const;  // the three buttons' and the gaps between them
+    int sheetRowWidth() const;  // the widest of the two rows of three buttons, with the gaps
     void load();
     void save() const;
     void inputEdited(HWND edit);
@@ -77,6 +95,8 @@ private:
     void showRows();
     void setRows(std::vector<profileview::Row> rows, int current);
     void fillResults();
+    void fillChoices();  // the material's and the V's lists from the shop
+    void showShopTexts();  // the V used, the mass, the warnings
     void applyMarks();
     void paintMarks(HDC dc);
     void paintDrawing(HDC dc, const RECT& area);
@@ -109,8 +129,11 @@ private:
     int row_ = 0, column_ = 0;    // the current cell
     int editRow_ = -1, editColumn_ = -1;
     int applying_ = 0;            // program writes: their EN_CHANGE is not the user's
-    // The marks shown: profil, ep, ray, k, largeur, de.
-    std::array<std::u16string, 6> marks_;
+    // The marks shown: profil, ep, ray, k, largeur, matiere, ve, de.
+    std::array<std::u16string, 8> marks_;
+    int warningLines_ = 0;         // the warnings' lines, for the layout
+    std::string shopReadError_;    // why the user's shop could not be read at start
+    std::unique_ptr<ShopWindow> shop_;
     std::u16string toolTipText_;
 };
 

@@ -17,6 +17,26 @@
 //                      the run's (blankfile.hpp's hooks), the width asked for
 //                      given as typed (dxf WIDTH), the file read back, the
 //                      no-blank box's words read
+//   profil-matiere, profil-ve
+//                      typed into the profile window's lists « Matière » and
+//                      « Vé » (their field's text replaced, as a paste does)
+//   atelier DOSSIER, atelier-defaut
+//                      the « Atelier » window, opened by a click on the
+//                      profile window's button « Atelier… »: each table's tab
+//                      chosen and its « Importer… » clicked, the open dialog
+//                      answered with the folder's file (shopwindow.hpp's
+//                      hook), or with the shipped file when the folder has
+//                      none (always, for atelier-defaut); a file the window
+//                      refuses is said with the words of shop::loadFolder, as
+//                      every driver says it, and the profile is then left
+//                      without a shop as the protocol asks (the window itself
+//                      keeps the last shop that passed)
+//   atelier-show       read back from the profile window: the lists' fields,
+//                      « Vé retenu », the results' shop columns, « Masse »,
+//                      the warnings' lines and the marks of the two lists
+// The windows keep what the user's shop folder would hold in a folder of the
+// run's own (%APPDATA% set to it), so that a run starts with the shipped
+// shop and leaves the user's alone.
 //
 // The one-bend window's commands: a field gets the focus (SetFocus) and its
 // whole text replaced at once; a fibre button gets BM_CLICK; Enter, Tab,
@@ -30,6 +50,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -41,6 +63,9 @@
 #include "profile_view.hpp"
 #include "profilewindow.hpp"
 #include "replay.hpp"
+#include "shop_files.hpp"
+#include "shop_view.hpp"
+#include "shopwindow.hpp"
 #include "window.hpp"
 
 namespace {
@@ -155,6 +180,9 @@ public:
         ppp::win::ProfileWindow& p = profileWindow();
         auto typeInto = [&](Control c) {
             HWND e = p.control(c);
+            if (COMBOBOXINFO info{sizeof(COMBOBOXINFO), {}, {}, 0, nullptr, nullptr, nullptr};
+                GetComboBoxInfo(e, &info) && info.hwndItem)
+                e = info.hwndItem;  // a list's field
             const std::u16string text = vcl::fromUtf8(value);
             SendMessageW(e, EM_SETSEL, 0, -1);
             SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
@@ -185,9 +213,100 @@ public:
             break;
         }
         case ProfileInput::New: newProfile(p); break;
-        case ProfileInput::Material:
-        case ProfileInput::Die: throw BadCommand{"no shop field in this window"};
+        case ProfileInput::Material: typeInto(Control::Material); break;
+        case ProfileInput::Die: typeInto(Control::Die); break;
         }
+    }
+
+    std::string shopFolder(const std::string& folder) override {
+        ppp::win::ProfileWindow& p = profileWindow();
+        ppp::win::ShopWindow& shop = shopWindow(p);
+        std::filesystem::path dir;
+        if (!folder.empty()) {
+            std::error_code ec;
+            dir = std::filesystem::absolute(std::filesystem::u8path(folder), ec);
+            if (ec || !std::filesystem::is_directory(dir, ec)) return refused(p, folder, {});
+        }
+        for (ppp::shopview::Table table : ppp::shopview::kTables) {
+            const std::string name = ppp::shopview::words(table).file;
+            std::filesystem::path file = dir / name;
+            std::error_code ec;
+            if (folder.empty() || !std::filesystem::exists(file, ec)) {
+                // The shipped file, as the folder lacks its own.
+                file = std::filesystem::temp_directory_path(ec) / ("ppp-replay-win-" + name);
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                const std::string_view bytes = ppp::shop::defaultFile(name);
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+            // The table's tab, then « Importer… », the dialog answered with the file.
+            HWND tabs = GetDlgItem(shop.handle(), ppp::win::kShopTab);
+            SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(table), 0);
+            NMHDR changed{tabs, static_cast<UINT_PTR>(ppp::win::kShopTab), static_cast<UINT>(TCN_SELCHANGE)};
+            SendMessageW(shop.handle(), WM_NOTIFY, ppp::win::kShopTab, reinterpret_cast<LPARAM>(&changed));
+            const std::wstring answer = file.wstring();
+            ppp::win::answerShopFileDialog = [&](bool, ppp::shopview::Table) { return answer; };
+            SendMessageW(shop.button(ppp::shopview::kImportName), BM_CLICK, 0, 0);
+            ppp::win::answerShopFileDialog = nullptr;
+            settle();
+            if (shop.current() != table) throw BadCommand{"the tab did not show its table"};
+            const std::string status = vcl::toUtf8(shop.status());
+            if (status.rfind(ppp::shopview::kImportRefused, 0) == 0)
+                return refused(p, folder, status.substr(std::string_view(ppp::shopview::kImportRefused).size()));
+        }
+        return {};
+    }
+
+    std::string shopShow() override {
+        ppp::win::ProfileWindow& p = profileWindow();
+        auto text = [&](Control c) { return utf8(p.control(c)); };
+        std::string out;
+        out += "matiere [" + text(Control::Material) + "]\n";
+        out += "ve [" + text(Control::Die) + "]\n";
+        if (std::string used = text(Control::DieUsed); !used.empty()) {
+            const std::string proposed = ppp::profileview::kProposed;
+            const bool isProposed = used.size() >= proposed.size() &&
+                                    used.compare(used.size() - proposed.size(), proposed.size(), proposed) == 0;
+            if (isProposed) used.resize(used.size() - proposed.size());
+            out += "ve retenu [" + used + "]" + (isProposed ? " propose\n" : "\n");
+        }
+        using namespace ppp::profileview;
+        HWND results = p.control(Control::Results);
+        const int rows = static_cast<int>(SendMessageW(results, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            const std::string head = cellText(results, row, kResultName);
+            const std::string radius = cellText(results, row, kResultRadius);
+            if (head.rfind("Pli ", 0) != 0 || radius.empty()) continue;
+            ppp::shop::Source source{};
+            if (!sourceFromLabel(cellText(results, row, kResultSource), source))
+                throw BadCommand{"not a source: " + cellText(results, row, kResultSource)};
+            out += "pli " + head.substr(4) + " rayon [" + radius + "] source " + std::string(ppp::shop::sourceWord(source));
+            if (const std::string force = cellText(results, row, kResultForce); !force.empty())
+                out += " force [" + force + "]";
+            if (const std::string least = cellText(results, row, kResultMinimumFlange); !least.empty())
+                out += " aile-min [" + least + "]";
+            out += '\n';
+        }
+        if (const std::string mass = text(Control::Mass); !mass.empty()) out += "masse [" + mass + "]\n";
+        // The warnings' lines, each after its sign.
+        const std::string warnings = text(Control::Warnings);
+        const std::string sign = kWarningSign;
+        std::size_t start = 0;
+        bool any = false;
+        while (start < warnings.size()) {
+            std::size_t end = warnings.find("\r\n", start);
+            if (end == std::string::npos) end = warnings.size();
+            std::string line = warnings.substr(start, end - start);
+            if (line.rfind(sign, 0) != 0) throw BadCommand{"a warning without its sign: " + line};
+            out += "avertissement [" + line.substr(sign.size()) + "]\n";
+            any = true;
+            start = end + 2;
+        }
+        if (!any) out += "no warnings\n";
+        if (const std::u16string m = p.markShown(Control::Material); !m.empty())
+            out += "mark matiere [" + vcl::toUtf8(m) + "]\n";
+        if (const std::u16string m = p.markShown(Control::Die); !m.empty())
+            out += "mark ve [" + vcl::toUtf8(m) + "]\n";
+        return out;
     }
 
     std::string profileShow() override {
@@ -248,6 +367,26 @@ public:
     }
 
 private:
+    // A folder the window cannot use: the words every driver says it with
+    // (the window's, `said`, when loadFolder has none), and no shop.
+    std::string refused(ppp::win::ProfileWindow& p, const std::string& folder, const std::string& said) {
+        p.setShop(nullptr);
+        settle();
+        const std::string why = ppp::shop::loadFolder(folder).error;
+        return why.empty() ? said : why;
+    }
+
+    // The « Atelier » window, opened by its button in the profile window.
+    ppp::win::ShopWindow& shopWindow(ppp::win::ProfileWindow& p) {
+        if (!p.shopWindow() || !IsWindowVisible(p.shopWindow()->handle())) {
+            SendMessageW(p.control(Control::Shop), BM_CLICK, 0, 0);
+            settle();
+            if (!p.shopWindow() || !IsWindowVisible(p.shopWindow()->handle()))
+                throw BadCommand{"the button « Atelier… » did not open the window"};
+        }
+        return *p.shopWindow();
+    }
+
     // A key pressed and released on the focused control (the window, when
     // none has it), through the window's message loop, with the thread's key
     // state holding Shift and Ctrl as asked.
@@ -350,6 +489,20 @@ private:
 int wmain() {
     _setmode(_fileno(stdout), _O_BINARY);
     std::ios::sync_with_stdio(false);
+    // The user's shop folder: one of the run's own, new (so the shipped shop),
+    // taken away at the end.
+    std::error_code ec;
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path(ec) / ("ppp-replay-win-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(data, ec);
+    _wputenv_s(L"APPDATA", data.wstring().c_str());
+    struct Clean {
+        std::filesystem::path data;
+        ~Clean() {
+            std::error_code ignored;
+            std::filesystem::remove_all(data, ignored);
+        }
+    } clean{data};
     try {
         WinDriver driver(GetModuleHandleW(nullptr));
         return ppp::replay::runScript(driver, std::cin, std::cout, std::cerr, "ppp-replay-win");
