@@ -538,6 +538,13 @@
   }
   window.addEventListener('hashchange', route);
 
+  // F1, in either view: the user guide (guide.html, kept by the service
+  // worker, so offline too) in a tab of its own, at the view's section.
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key !== 'F1' || ev.ctrlKey || ev.altKey || ev.metaKey || ev.shiftKey) return;
+    ev.preventDefault();
+    window.open('guide.html#' + (profileOpen() ? 'profil' : 'un-pli'), 'ppp-guide');
+  });
   document.addEventListener('keydown', (ev) => {
     if (!form || byId('error').open || blankDialog.open || profileOpen()) return;
     if (ev.ctrlKey && !ev.altKey && !ev.metaKey && ev.shiftKey && ev.code === 'KeyP') {

@@ -1,11 +1,17 @@
-# Assembles the static site (cmake -P): copies the page's files and the
-# WebAssembly module, renders the icons, and writes the service worker with
+# Assembles the static site (cmake -P): copies the page's files, the
+# WebAssembly module and the user guide, renders the icons, and writes the service worker with
 # the list of files and a version computed from their contents.
 file(REMOVE_RECURSE ${SITE_DIR})
 file(MAKE_DIRECTORY ${SITE_DIR})
-foreach(f index.html ppp.css app.js profile.js profile.css manifest.webmanifest)
+foreach(f index.html ppp.css app.js profile.js profile.css manifest.webmanifest guide.html)
   file(COPY ${SOURCE_DIR}/${f} DESTINATION ${SITE_DIR})
 endforeach()
+# The user guide behind F1, gzipped (guide.html unpacks it): a third of its
+# size, within the site's budget.
+execute_process(COMMAND gzip -9nc ${GUIDE} OUTPUT_FILE ${SITE_DIR}/guide-utilisateur.gz RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the user guide could not be compressed")
+endif()
 file(COPY ${WASM_DIR}/ppp.js ${WASM_DIR}/ppp.wasm DESTINATION ${SITE_DIR})
 file(COPY_FILE ${DATA_DIR}/fr.ravelon.prise_par_pli.svg ${SITE_DIR}/icon.svg)
 # The form as first shown, written into the page by the form itself.
@@ -37,7 +43,8 @@ foreach(size 192 512)
   endif()
 endforeach()
 
-set(files ./ index.html profile.js profile.css ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
+set(files ./ index.html profile.js profile.css ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png
+          guide.html guide-utilisateur.gz)
 set(digests "")
 set(list "")
 foreach(f IN LISTS files)

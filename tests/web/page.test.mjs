@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { copying, downloaded, dxfFiles, launch, openPage, ready, serveSite, settle, siteDir } from './harness.mjs';
+import { copying, downloaded, dxfFiles, launch, openPage, ready, serveSite, settle, siteDir, sourceDir } from './harness.mjs';
 
 let browser, server, url;
 before(async () => {
@@ -561,6 +561,41 @@ test('offline after one visit, at a sub-path', async () => {
       await type(page, 'ci2', '30');
       assert.equal(await readout(page), '   80.71');
       assert.equal(await value(page, 'he'), '   52.00');
+    });
+  } finally {
+    if (!stopped) sub.close();
+  }
+});
+
+test('F1 opens the user guide at the section of the view shown, offline too', async () => {
+  const guide = readFileSync(join(sourceDir, 'docs', 'guide-utilisateur.html'), 'utf8');
+  const title = guide.match(/<title>(.*?)<\/title>/s)[1].trim();
+  const { server: sub, url: subUrl } = await serveSite('/atelier/pli/');
+  let stopped = false;
+  try {
+    await withPage({ url: subUrl }, async (page, context) => {
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+      });
+      await new Promise((r) => sub.close(r));
+      stopped = true;
+      await context.setOffline(true);
+      const opened = async (section) => {
+        const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.press('F1')]);
+        await tab.waitForFunction((id) => document.getElementById(id) !== null, section);
+        assert.equal(await tab.title(), title);
+        assert.equal(new URL(tab.url()).hash, '#' + section);
+        // Scrolled to its section.
+        assert.ok(await tab.evaluate((id) => Math.abs(document.getElementById(id).getBoundingClientRect().top) < 2
+          || window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1, section));
+        await tab.close();
+      };
+      await opened('un-pli');
+      await page.click('#plis');
+      await page.waitForSelector('#vue-profil[data-ready="true"]:not([hidden])');
+      await opened('profil');
     });
   } finally {
     if (!stopped) sub.close();
