@@ -2,7 +2,7 @@
 // that the replay (replay.mjs) and the tests make: Debian's Firefox ESR over
 // WebDriver BiDi (puppeteer-core), and WebKitGTK through its WebDriver
 // (WebKitWebDriver, driven by selenium-webdriver) on a display of its own
-// (Xvfb, started here). Neither downloads a browser: both run the system's.
+// (Xvfb, started by scripts/xvfb.sh). Neither downloads a browser: both run the system's.
 //
 //   const engine = await openEngine('firefox' | 'webkit');
 //   await engine.goto(url); ...engine.page is the page...; await engine.close();
@@ -11,6 +11,7 @@ import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 // "Control+A", "Shift+Tab", "Alt+KeyF": the modifiers, then the key.
 const chord = (keys) => {
@@ -74,15 +75,18 @@ const insertText = (page, text) =>
 const MINIBROWSER = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
   '/usr/libexec/webkit2gtk-4.1/MiniBrowser'];
 
+// A display of its own, started by the scripts' and tests' X-server helper
+// (scripts/xvfb.sh), known once Xvfb accepts clients; `stop` ends it.
 function startXvfb() {
+  const helper = fileURLToPath(new URL('../../scripts/xvfb.sh', import.meta.url));
+  const script = '. "$1" && trap \'kill "$xvfb_pid"; exit 0\' TERM && xvfb_start 1280x800x24 && echo "$DISPLAY" && ' +
+    'wait "$xvfb_pid"';
   return new Promise((ok, fail) => {
-    // -displayfd: Xvfb picks a free display and writes its number when ready.
-    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    const x = spawn('sh', ['-c', script, 'xvfb', helper], { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
-    x.stdio[3].on('data', (d) => {
+    x.stdout.on('data', (d) => {
       out += d;
-      if (out.includes('\n')) ok({ display: ':' + out.trim(), stop: () => x.kill() });
+      if (out.includes('\n')) ok({ display: out.trim(), stop: () => x.kill() });
     });
     x.once('error', fail);
     x.once('exit', (code) => fail(new Error(`Xvfb ended (${code})`)));

@@ -5,10 +5,14 @@ import { join } from 'node:path';
 import { serve } from '../../web/serve.mjs';
 
 export { launch } from './chromium.mjs';
+import { startWithSite } from './chromium.mjs';
 
 export const siteDir = process.env.PPP_SITE;
 export const sourceDir = process.env.PPP_SOURCE;
 if (!siteDir || !sourceDir) throw new Error('PPP_SITE and PPP_SOURCE name the site and the source tree');
+
+// Chromium and the site, for the tests of a file (before and after them).
+export const startBrowserAndSite = () => startWithSite(siteDir);
 
 // Serves the site (at `prefix`, a sub-path) for one test.
 export const serveSite = (prefix = '/', dir = siteDir) => serve(dir, 0, prefix);

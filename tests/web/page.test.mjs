@@ -8,17 +8,13 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { copying, downloaded, dxfFiles, launch, openPage, ready, serveSite, settle, siteDir, sourceDir } from './harness.mjs';
+import {
+  copying, downloaded, dxfFiles, openPage, ready, serveSite, settle, siteDir, sourceDir, startBrowserAndSite,
+} from './harness.mjs';
 
-let browser, server, url;
-before(async () => {
-  browser = await launch();
-  ({ server, url } = await serveSite());
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+let browser, url, stop;
+before(async () => ({ browser, url, stop } = await startBrowserAndSite()));
+after(() => stop?.());
 
 async function withPage(options, body) {
   const { context, page } = await openPage(browser, options.url ?? url, options.context);
@@ -541,7 +537,9 @@ test('installable: Chromium finds nothing missing in the manifest, the icons and
   });
 });
 
-test('offline after one visit, at a sub-path', async () => {
+// The page visited once at a sub-path, until its service worker controls it;
+// then the server stopped and the browser offline: `body(page, context)`.
+async function offlineAtSubPath(body) {
   const { server: sub, url: subUrl } = await serveSite('/atelier/pli/');
   let stopped = false;
   try {
@@ -554,52 +552,44 @@ test('offline after one visit, at a sub-path', async () => {
       await new Promise((r) => sub.close(r));
       stopped = true;
       await context.setOffline(true);
-      await page.reload();
-      await ready(page);
-      assert.equal(await readout(page), '    0.71');
-      await type(page, 'ci1', '50');
-      await type(page, 'ci2', '30');
-      assert.equal(await readout(page), '   80.71');
-      assert.equal(await value(page, 'he'), '   52.00');
+      await body(page, context);
     });
   } finally {
     if (!stopped) sub.close();
   }
+}
+
+test('offline after one visit, at a sub-path', async () => {
+  await offlineAtSubPath(async (page, context) => {
+    await page.reload();
+    await ready(page);
+    assert.equal(await readout(page), '    0.71');
+    await type(page, 'ci1', '50');
+    await type(page, 'ci2', '30');
+    assert.equal(await readout(page), '   80.71');
+    assert.equal(await value(page, 'he'), '   52.00');
+  });
 });
 
 test('F1 opens the user guide at the section of the view shown, offline too', async () => {
   const guide = readFileSync(join(sourceDir, 'docs', 'guide-utilisateur.html'), 'utf8');
   const title = guide.match(/<title>(.*?)<\/title>/s)[1].trim();
-  const { server: sub, url: subUrl } = await serveSite('/atelier/pli/');
-  let stopped = false;
-  try {
-    await withPage({ url: subUrl }, async (page, context) => {
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller)
-          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
-      });
-      await new Promise((r) => sub.close(r));
-      stopped = true;
-      await context.setOffline(true);
-      const opened = async (section) => {
-        const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.press('F1')]);
-        await tab.waitForFunction((id) => document.getElementById(id) !== null, section);
-        assert.equal(await tab.title(), title);
-        assert.equal(new URL(tab.url()).hash, '#' + section);
-        // Scrolled to its section.
-        assert.ok(await tab.evaluate((id) => Math.abs(document.getElementById(id).getBoundingClientRect().top) < 2
-          || window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1, section));
-        await tab.close();
-      };
-      await opened('un-pli');
-      await page.click('#plis');
-      await page.waitForSelector('#vue-profil[data-ready="true"]:not([hidden])');
-      await opened('profil');
-    });
-  } finally {
-    if (!stopped) sub.close();
-  }
+  await offlineAtSubPath(async (page, context) => {
+    const opened = async (section) => {
+      const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.press('F1')]);
+      await tab.waitForFunction((id) => document.getElementById(id) !== null, section);
+      assert.equal(await tab.title(), title);
+      assert.equal(new URL(tab.url()).hash, '#' + section);
+      // Scrolled to its section.
+      assert.ok(await tab.evaluate((id) => Math.abs(document.getElementById(id).getBoundingClientRect().top) < 2
+        || window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1, section));
+      await tab.close();
+    };
+    await opened('un-pli');
+    await page.click('#plis');
+    await page.waitForSelector('#vue-profil[data-ready="true"]:not([hidden])');
+    await opened('profil');
+  });
 });
 
 test('a new version replaces the old one: its files, and only its cache', async () => {

@@ -2,12 +2,10 @@
 // 40 90 100 90 40 typed into « Profil »: a desktop window, and a phone held
 // upright with touch (390×844).
 //   node tests/web/profile-screenshot.mjs SITE_DIR DESKTOP.png PHONE.png
-import { serve } from '../../web/serve.mjs';
-import { launch } from './chromium.mjs';
+import { startWithSite } from './chromium.mjs';
 
 const [site, desktop, phone] = process.argv.slice(2);
-const { server, url } = await serve(site, 0);
-const browser = await launch();
+const { browser, url, stop } = await startWithSite(site);
 const desk = { viewport: { width: 1280, height: 800 } };
 const upright = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 try {
@@ -25,6 +23,5 @@ try {
     console.log(file);
   }
 } finally {
-  await browser.close();
-  server.close();
+  await stop();
 }

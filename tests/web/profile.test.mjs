@@ -8,17 +8,11 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { copying, downloaded, dxfFiles, launch, openPage, ready, serveSite, settle } from './harness.mjs';
+import { copying, downloaded, dxfFiles, openPage, ready, settle, startBrowserAndSite } from './harness.mjs';
 
-let browser, server, url;
-before(async () => {
-  browser = await launch();
-  ({ server, url } = await serveSite());
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+let browser, url, stop;
+before(async () => ({ browser, url, stop } = await startBrowserAndSite()));
+after(() => stop?.());
 
 async function withView(contextOptions, body) {
   const { context, page } = await openPage(browser, url, contextOptions);

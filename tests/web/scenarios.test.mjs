@@ -4,18 +4,12 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
-import { launch, openPage, serveSite, sourceDir } from './harness.mjs';
+import { openPage, sourceDir, startBrowserAndSite } from './harness.mjs';
 import { play, sameOutput } from './replay.mjs';
 
-let browser, server, url;
-before(async () => {
-  browser = await launch();
-  ({ server, url } = await serveSite());
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+let browser, url, stop;
+before(async () => ({ browser, url, stop } = await startBrowserAndSite()));
+after(() => stop?.());
 
 // The one-bend form's scenario files, the profile window's (played on the
 // profile view) and the blanks' (the DXF files the page offers).

@@ -3,12 +3,10 @@
 // ("2,5" in the thickness) and the phone with a marked field whose reason a
 // tap shows (an angle of 0: the heights are not up to date).
 //   node tests/web/screenshot.mjs SITE_DIR DESKTOP.png PHONE.png [MARKS.png [PHONE-MARK.png]]
-import { serve } from '../../web/serve.mjs';
-import { launch } from './chromium.mjs';
+import { startWithSite } from './chromium.mjs';
 
 const [site, desktop, phone, marks, phoneMark] = process.argv.slice(2);
-const { server, url } = await serve(site, 0);
-const browser = await launch();
+const { browser, url, stop } = await startWithSite(site);
 const desk = { viewport: { width: 960, height: 540 } };
 const upright = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 try {
@@ -36,6 +34,5 @@ try {
     console.log(file);
   }
 } finally {
-  await browser.close();
-  server.close();
+  await stop();
 }
