@@ -49,11 +49,11 @@ if [ "${PPP_WINDOWS_TOOLS:-0}" = 1 ]; then
   packages+=(dpkg-dev)
 fi
 # The browser build and its tests (make web, make web-test): Debian's emscripten, Node.js and npm
-# for playwright-core, Chromium; Firefox ESR (driven over WebDriver BiDi by puppeteer-core) and
+# for playwright-core, Chromium; rsvg-convert and zopfli (zopflipng) for the site's icons and guide; Firefox ESR (driven over WebDriver BiDi by puppeteer-core) and
 # WebKitGTK's WebDriver (driven by selenium-webdriver) under Xvfb, for the scenario files in
 # every engine. A Node.js that already brings its own npm (NodeSource) is kept.
 if [ "${PPP_WEB_TOOLS:-0}" = 1 ]; then
-  packages+=(emscripten chromium poppler-utils librsvg2-bin firefox-esr webkit2gtk-driver xvfb xauth)
+  packages+=(emscripten chromium poppler-utils librsvg2-bin zopfli firefox-esr webkit2gtk-driver xvfb xauth)
   if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
   if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 fi
