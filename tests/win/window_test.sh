@@ -95,11 +95,6 @@ de [    0.71]
 focus ep
 fibre r1"
 expect "start-up texts and focus" "$expected_start" "$(state | grep -v '^caption')"
-if [ -n "$shot" ]; then  # the window as it starts, frame included
-  import -window root -crop "$(xdotool getwindowgeometry --shell "$id" | awk -F= '
-    /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
-    END {print w "x" h "+" x "+" y}')" +repage "$shot"
-fi
 
 # Tab from ep along the form's order, through the checked fibre button and
 # round to ce1, then ci1 with its text selected: typing replaces it.
@@ -178,6 +173,14 @@ wait_for ci2 "ci2 [30]" "typing 30 in ci2"
 # The window has repainted once ci2's own frame is gone.
 read -r _ cx cy _ ch <<< "$(state place ci2)"
 while waiting && [ "$(pixel $((cx - 1)) $((cy + ch / 2)))" = "#C80000" ]; do sleep 0.25; done
+wait_for de "de [   80.71]" "typing 30 in ci2: de"
+if [ -n "$shot" ]; then  # a part (50 and 30 inside), once the read-out's frame is gone; frame included
+  read -r _ px py _ ph <<< "$(state place Panel1)"
+  while waiting && [ "$(pixel $((px - 1)) $((py + ph / 2)))" = "#C80000" ]; do sleep 0.25; done
+  import -window root -crop "$(xdotool getwindowgeometry --shell "$id" | awk -F= '
+    /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
+    END {print w "x" h "+" x "+" y}')" +repage "$shot"
+fi
 [ "$(pixel $((x - 1)) $((y + h / 2)))" != "#C80000" ] && echo "ok: no frame around ep" || fail "a frame around ep"
 xdotool key Tab Tab
 wait_for focus "focus ep" "Tab to ep"
