@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks of a release build, side by side, with the machine they ran on.
 #   scripts/bench.sh [BUILD_DIR] [STARTUP_RUNS]
-# The window programs run on a virtual X server (Xvfb, through xvfb-run) with
+# The window programs run on a virtual X server (Xvfb, scripts/xvfb.sh) with
 # Qt's xcb platform, as on a desktop: "first frame" is the first frame painted
 # and sent to the X server.
 set -euo pipefail
@@ -27,13 +27,16 @@ startup=("$build/prise-par-pli" "$build/bench/ui/ppp-startup-empty" "$build/benc
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+. scripts/xvfb.sh
+xvfb_start 1024x768x24
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 echo "## Start-up: exec to first frame (Xvfb, xcb)"
 echo
-xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$build/bench/ui/ppp-startup-bench" "$runs" "${startup[@]}"
+"$build/bench/ui/ppp-startup-bench" "$runs" "${startup[@]}"
 echo
 echo "## A keystroke in the window (Xvfb, xcb)"
 echo
-xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$build/bench/ui/ppp-key-latency" 200
+"$build/bench/ui/ppp-key-latency" 200
 echo
 echo "## prise-par-pli-lot: rows of five typed fields (rows/s, MB/s of input)"
 echo
