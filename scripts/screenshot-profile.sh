@@ -14,10 +14,6 @@ binary=$1
 out=$2
 text=${3:-40 90 100 90 40}
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
-done
-
 . "$(dirname "$0")/xdisplay.sh"
 config=$(mktemp -d)
 trap 'xdisplay_cleanup; rm -rf "$config"' EXIT

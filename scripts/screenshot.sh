@@ -17,10 +17,6 @@ binary=$1
 out=$2
 text=${3:-}
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
-done
-
 . "$(dirname "$0")/xdisplay.sh"
 xdisplay_start 1024x768x24
 QT_QPA_PLATFORM=xcb xdisplay_run "$binary"

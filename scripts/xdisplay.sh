@@ -3,7 +3,11 @@
 #   xdisplay_run COMMAND...             starts COMMAND in the background, stopped at exit
 #   xdisplay_window NAME                prints the id of the first visible window whose
 #                                       title holds NAME (waits up to 10 s), or nothing
-# Needs Xvfb and xdotool (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh).
+# Needs Xvfb, xdotool and ImageMagick's `import` for the picture (PPP_SCREENSHOT_TOOLS=1
+# scripts/deps.sh): says which one is missing and stops.
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
+done
 
 xdisplay_pids=()
 xdisplay_cleanup() {
