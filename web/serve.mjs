@@ -18,8 +18,10 @@ const TYPES = {
   '.png': 'image/png',
 };
 
-// Serves `dir` at `prefix` (a sub-path such as "/outils/pli/", or "/").
-export function serve(dir, port = 0, prefix = '/') {
+// Serves `dir` at `prefix` (a sub-path such as "/outils/pli/", or "/"), with
+// `headers` added to every answer (the benchmark isolates its pages, so that
+// their clocks read finer than a tenth of a millisecond).
+export function serve(dir, port = 0, prefix = '/', headers = {}) {
   const root = resolve(dir);
   const server = createServer(async (req, res) => {
     try {
@@ -31,7 +33,7 @@ export function serve(dir, port = 0, prefix = '/') {
       if (file !== root && !file.startsWith(root + sep)) throw new Error('outside');
       const body = await readFile(file);
       res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-cache' });
+                           'Cache-Control': 'no-cache', ...headers });
       res.end(body);
     } catch {
       res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' });
