@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,15 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -49,6 +53,9 @@
 #include "sheetpage.hpp"
 #include "profilesheetpage.hpp"
 #include "profilewindow.hpp"
+#include "shop_files.hpp"
+#include "shop_view.hpp"
+#include "shopwindow.hpp"
 #include "window.hpp"
 
 using ppp::ui::Window;
@@ -156,6 +163,39 @@ class WindowTest : public QObject {
         if (!run("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1\\n"))) qFatal("not one page");
         if (run("pdfimages", {"-list", path}).count('\n') != 2) qFatal("a picture in the page");  // the header only
         return run("pdftotext", {"-enc", "UTF-8", path, "-"});
+    }
+
+    // The profile window as a user opens it (Ctrl+Shift+P), started anew.
+    ppp::ui::ProfileWindow* openProfile() {
+        press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        ppp::ui::ProfileWindow* pw = window_->profileWindow();
+        if (!pw || !QTest::qWaitForWindowActive(pw)) qFatal("no profile window");
+        QTest::mouseClick(pw->findChild<QPushButton*>("nouveau"), Qt::LeftButton);
+        settle();
+        return pw;
+    }
+    // The « Atelier » window, opened from the profile window with Ctrl+Shift+A.
+    ppp::ui::ShopWindow* openShop(ppp::ui::ProfileWindow* pw) {
+        pw->activateWindow();
+        if (!QTest::qWaitForWindowActive(pw)) qFatal("the profile window is not active");
+        press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        ppp::ui::ShopWindow* shop = pw->shopWindow();
+        if (!shop || !QTest::qWaitForWindowActive(shop)) qFatal("no « Atelier » window");
+        return shop;
+    }
+    // The one-bend window active again, as a user clicks on it.
+    void backToMain() {
+        window_->activateWindow();
+        if (!QTest::qWaitForWindowActive(window_.get())) qFatal("the window is not active");
+        settle();
+    }
+    // The user's shop folder (under the run's XDG_DATA_HOME).
+    static QString userShopFile(const char* name) {
+        return QDir(QString::fromStdString(ppp::shop::userFolder())).filePath(QLatin1String(name));
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
 private slots:
@@ -978,6 +1018,230 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(window_.get()));
             settle();
         }
+    }
+
+    // The shop in the profile window: the lists, the V used, the mass, the
+    // shop's result columns; a flange too short for the V proposed warned in
+    // its colour and heard; the bending sheet copied (Ctrl+Shift+F) and its
+    // print dialog (Ctrl+Shift+I); « Mesurer un pli » in the « Atelier »
+    // window storing a measure that the profile then uses, kept in the user's
+    // folder; material, V and width kept for the next run.
+    void profileShop() {
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QDir(QString::fromStdString(ppp::shop::userFolder())).removeRecursively();
+        ppp::ui::ProfileWindow* pw = openProfile();
+        auto* material = pw->findChild<QComboBox*>("matiere");
+        auto* die = pw->findChild<QComboBox*>("ve");
+        QVERIFY(material && material->isEditable() && die && die->isEditable());
+        QCOMPARE(material->itemText(0), QString());
+        QVERIFY(material->findText("Acier S235") > 0);
+        QVERIFY(die->findText("16") >= 0);
+        type(pw->findChild<QLineEdit*>("ray"), "");
+        press(Qt::Key_Delete);
+        type(material->lineEdit(), "Acier S235");
+        type(die->lineEdit(), "16");
+        type(pw->findChild<QLineEdit*>("largeur"), "1000");
+        auto* text = pw->findChild<QLineEdit*>("profil");
+        type(text, "40 90 100 90 40");
+        auto* de = pw->findChild<QLabel*>("de");
+        QCOMPARE(de->text(), QStringLiteral("  172.94"));
+        QCOMPARE(pw->findChild<QLabel*>("veretenu")->text(), QStringLiteral("   16.00"));
+        QCOMPARE(pw->findChild<QLabel*>("masse")->text(), QStringLiteral("2.715"));
+        auto* results = pw->findChild<QTableWidget*>("resultats");
+        QCOMPARE(results->columnCount(), 10);
+        QCOMPARE(results->item(1, 0)->text(), QStringLiteral("Pli 1"));
+        const QStringList shopCells{results->item(1, 6)->text(), results->item(1, 7)->text(),
+                                    results->item(1, 8)->text(), results->item(1, 9)->text()};
+        QCOMPARE(shopCells, (QStringList{"    2.56", "calculée", "149.1", "   11.31"}));
+        auto* warnings = pw->findChild<QLabel*>("avertissements");
+        QCOMPARE(warnings->text(), QString());
+
+        // A flange of 8 on the V proposed for 2 mm: warned, apart from the marks.
+        type(die->lineEdit(), "");
+        press(Qt::Key_Delete);
+        type(text, "8 90 100 90 40");
+        QVERIFY(pw->findChild<QLabel*>("veretenu")->text().endsWith(QStringLiteral(" (proposé)")));
+        const std::vector<std::string> said = ppp::profileview::warningsText(pw->form());
+        QCOMPARE(said.size(), std::size_t(1));
+        QCOMPARE(warnings->text(), QString::fromUtf8(ppp::profileview::kWarningSign) + QString::fromStdString(said[0]));
+        QCOMPARE(warnings->accessibleDescription(), QString::fromStdString(said[0]));
+        QCOMPARE(warnings->palette().color(QPalette::WindowText).rgb() & 0xffffff, QRgb(ppp::profileview::kWarningColour));
+        QVERIFY(pw->markShown(text).isEmpty() && pw->markShown(de).isEmpty());
+        QGuiApplication::clipboard()->clear();
+        press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(QStringLiteral("Fiche de pliage\n")) && copied.contains(QStringLiteral("Avertissement : ")),
+                 qPrintable(copied));
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+        press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        const QList<Box> boxes = takeBoxes();
+        QCOMPARE(boxes.size(), qsizetype(1));
+        QCOMPARE(boxes[0].title, QStringLiteral("Imprimer"));
+
+        // A material the shop has not: marked as the other fields are.
+        type(material->lineEdit(), "Laiton");
+        QVERIFY(pw->markShown(material).contains(QStringLiteral("Laiton")));
+        type(material->lineEdit(), "Acier S235");
+        QVERIFY(pw->markShown(material).isEmpty());
+        type(die->lineEdit(), "16");
+        type(text, "40 90 100 90 40");
+        QCOMPARE(de->text(), QStringLiteral("  172.94"));
+
+        // « Mesurer un pli »: the piece typed, v shown as typed, stored.
+        ppp::ui::ShopWindow* shop = openShop(pw);
+        watchdog_.stop();  // the dialog stays open while it is typed into
+        QTest::mouseClick(shop->findChild<QPushButton*>("mesurer"), Qt::LeftButton);
+        QDialog* dialog = shop->measureDialog();
+        QVERIFY(dialog->isVisible());
+        auto* store = dialog->findChild<QPushButton*>("m-enregistrer");
+        const std::pair<ppp::shopview::PieceField, const char*> piece[] = {
+            {ppp::shopview::PieceField::Material, "Acier S235"}, {ppp::shopview::PieceField::Thickness, "2"},
+            {ppp::shopview::PieceField::Die, "16"},              {ppp::shopview::PieceField::Angle, "90"},
+            {ppp::shopview::PieceField::Cut, "100"},             {ppp::shopview::PieceField::FlangeA, "51,85"},
+            {ppp::shopview::PieceField::FlangeB, "51,85"}};
+        for (const auto& [field, keys] : piece) {
+            QVERIFY(!store->isEnabled());  // not until every field is read
+            type(dialog->findChild<QLineEdit*>(ppp::shopview::words(field).name), QString::fromUtf8(keys));
+        }
+        QVERIFY(store->isEnabled());
+        QCOMPARE(dialog->findChild<QLabel*>("m-v")->text(), QStringLiteral("v = 100 − 51,85 − 51,85 = -3,7 mm"));
+        QTest::mouseClick(store, Qt::LeftButton);
+        settle();
+        QVERIFY(!dialog->isVisible());
+        watchdog_.start();
+        QCOMPARE(de->text(), QStringLiteral("  172.60"));
+        QCOMPARE(results->item(1, 7)->text(), QStringLiteral("mesurée"));
+        QVERIFY(bytesOf(userShopFile("mesures.csv")).contains("Acier S235;2;16;90;-3,7"));
+        QVERIFY(shop->status().startsWith(QString::fromUtf8(ppp::shopview::kKeptIn)));
+        shop->close();
+
+        // Kept for the next run, with the shop as kept.
+        ppp::ui::ProfileWindow next;
+        QCOMPARE(next.form().text(ppp::ProfileForm::Input::Material), std::string("Acier S235"));
+        QCOMPARE(next.form().text(ppp::ProfileForm::Input::Die), std::string("16"));
+        QCOMPARE(next.form().text(ppp::ProfileForm::Input::Width), std::string("1000"));
+        QCOMPARE(next.form().readout(), std::string("  172.60"));
+        pw->close();
+        backToMain();
+    }
+
+    // The « Atelier » window's tables: each imported from a file as a
+    // spreadsheet writes it and exported as the batch tool's bytes, the same
+    // bytes again through a second import and export; a refused cell marks its
+    // row, says why and keeps nothing until mended. A user's shop that cannot
+    // be read is said so and left as it is until the user edits.
+    void shopTables() {
+        QTemporaryDir settings, files;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QDir(QString::fromStdString(ppp::shop::userFolder())).removeRecursively();
+        ppp::ui::ProfileWindow* pw = openProfile();
+        ppp::ui::ShopWindow* shop = openShop(pw);
+        auto* tabs = shop->findChild<QTabWidget*>();
+        const ppp::shop::Loaded source = ppp::shop::loadFolder(PPP_TEST_SHOPS "/francais");
+        QVERIFY(source.shop);
+        QString chosen;
+        ppp::ui::chooseShopFile = [&](bool, const QString&) { return chosen; };
+        for (ppp::shopview::Table t : ppp::shopview::kTables) {
+            const char* name = ppp::shopview::words(t).file;
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(int(t)).center());
+            QCOMPARE(tabs->currentIndex(), int(t));
+            chosen = QStringLiteral(PPP_TEST_SHOPS "/francais/") + QLatin1String(name);
+            QTest::mouseClick(shop->findChild<QPushButton*>("importer"), Qt::LeftButton);
+            const QString exported = files.filePath(QStringLiteral("1-") + QLatin1String(name));
+            chosen = exported;
+            QTest::mouseClick(shop->findChild<QPushButton*>("exporter"), Qt::LeftButton);
+            const std::string written = t == ppp::shopview::Table::Materials ? ppp::shop::writeMaterials(source.shop->materials)
+                                        : t == ppp::shopview::Table::Dies   ? ppp::shop::writeDies(source.shop->dies)
+                                                                            : ppp::shop::writeMeasures(source.shop->measures);
+            QCOMPARE(bytesOf(exported), QByteArray::fromStdString(written));
+            QCOMPARE(bytesOf(userShopFile(name)), QByteArray::fromStdString(written));  // kept at once
+            chosen = exported;
+            QTest::mouseClick(shop->findChild<QPushButton*>("importer"), Qt::LeftButton);
+            chosen = files.filePath(QStringLiteral("2-") + QLatin1String(name));
+            QTest::mouseClick(shop->findChild<QPushButton*>("exporter"), Qt::LeftButton);
+            QCOMPARE(bytesOf(chosen), bytesOf(exported));
+        }
+        ppp::ui::chooseShopFile = nullptr;
+        QCOMPARE(pw->form().shop()->measures.size(), source.shop->measures.size());
+
+        // A refused cell: its row tinted, why in the status line, nothing kept.
+        const QByteArray kept = bytesOf(userShopFile("matieres.csv"));
+        auto* materials = shop->findChild<QTableWidget*>("matieres");
+        materials->item(0, 1)->setText(QStringLiteral("4x0"));
+        QCOMPARE(materials->item(0, 0)->background().color(), QColor(255, 222, 222));
+        QVERIFY2(shop->status().startsWith(QString::fromUtf8(ppp::shopview::kNotKept)) &&
+                     shop->status().contains(QStringLiteral("4x0")),
+                 qPrintable(shop->status()));
+        QCOMPARE(bytesOf(userShopFile("matieres.csv")), kept);
+        materials->item(0, 1)->setText(QStringLiteral("500"));
+        QVERIFY(!materials->item(0, 0)->data(Qt::BackgroundRole).isValid());
+        QVERIFY(bytesOf(userShopFile("matieres.csv")).contains(";500;"));
+        QCOMPARE(pw->form().shop()->materials.front().rm, 500.0);
+        pw->close();
+
+        // The user's file cannot be read: said, the shipped shop used, the
+        // file left as it is until the user edits.
+        const QByteArray broken = "matiere;rm;rayon/ve;masse volumique\nAcier S235;4x0;0,16;7,85\n";
+        {
+            QFile f(userShopFile("matieres.csv"));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(broken) == broken.size());
+        }
+        ppp::ui::ProfileWindow fresh;
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        QCOMPARE(fresh.form().shop()->materials.size(), ppp::shop::defaults().materials.size());
+        ppp::ui::ShopWindow* again = openShop(&fresh);
+        QVERIFY2(again->status().startsWith(QString::fromUtf8(ppp::shopview::kReadRefused)) &&
+                     again->status().contains(QStringLiteral("4x0")),
+                 qPrintable(again->status()));
+        QCOMPARE(bytesOf(userShopFile("matieres.csv")), broken);
+        again->findChild<QTableWidget*>("ves")->item(0, 1)->setText(QStringLiteral("1"));
+        QVERIFY(bytesOf(userShopFile("matieres.csv")) != broken);
+        QVERIFY(again->status().startsWith(QString::fromUtf8(ppp::shopview::kKeptIn)));
+        fresh.close();
+        backToMain();
+    }
+
+    // The bending sheet printed to PDF (the printer's own device): the title,
+    // a bend's force, and a warning for a flange too short for its V.
+    // PPP_BENDING_PDF keeps the sheet of the U channel.
+    void bendingSheetPdf() {
+        ppp::ProfileForm form;
+        form.setShop(std::make_shared<const ppp::shop::Shop>(ppp::shop::defaults()));
+        using Input = ppp::ProfileForm::Input;
+        for (const auto& [input, value] : {std::pair{Input::Radius, ""}, {Input::Material, "Acier S235"},
+                                           {Input::Die, "16"}, {Input::Width, "1000"}, {Input::Text, "40 90 100 90 40"}})
+            form.set(input, value);
+        QTemporaryDir dir;
+        auto printed = [&](const QString& path) {
+            {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                printer.setPageSize(QPageSize(QPageSize::A4));
+                printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+                if (!ppp::ui::printBendingSheetPage(printer, form, QDate(2026, 11, 5), {"P-12", "", ""}))
+                    qFatal("not printed");
+            }
+            FILE* p = ::popen(("pdftotext -enc UTF-8 '" + path + "' -").toLocal8Bit().constData(), "r");
+            if (!p) qFatal("pdftotext could not be started");
+            QByteArray out;
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, qsizetype(n));
+            if (::pclose(p) != 0) qFatal("pdftotext failed");
+            return QString::fromUtf8(out);
+        };
+        const QString keep = qEnvironmentVariable("PPP_BENDING_PDF");
+        const QString u = printed(keep.isEmpty() ? dir.filePath("pliage.pdf") : keep);
+        for (const char* words : {"Fiche de pliage", "Date : 5 novembre 2026", "P-12", "Acier S235", "149,1", "2,715",
+                                  "38,24", "134,71", "calculée"})
+            QVERIFY2(u.contains(QString::fromUtf8(words)), qPrintable(QString::fromUtf8(words) + " in\n" + u));
+        QVERIFY(!u.contains("Avertissement"));
+        form.set(Input::Die, "");
+        form.set(Input::Text, "8 90 100 90 40");
+        const QString warned = printed(dir.filePath("averti.pdf")).simplified();
+        QVERIFY2(warned.contains("Avertissement : L'aile 1"), qPrintable(warned));
     }
 
     // The printed profile sheet: its header lines, the inputs, the developed
