@@ -65,6 +65,9 @@ screenshot: build
 	./scripts/screenshot-profile.sh $(BUILD)/prise-par-pli docs/profil-qt.png
 	PPP_PROFILE_PDF=$(CURDIR)/$(BUILD)/profil.pdf QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/ppp-ui-tests profileSheetPdf
 	pdftoppm -png -r 60 -singlefile $(BUILD)/profil.pdf docs/profil-fiche
+	./scripts/screenshot-atelier.sh $(BUILD)/prise-par-pli docs/atelier-qt.png
+	PPP_BENDING_PDF=$(CURDIR)/$(BUILD)/pliage.pdf QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/ppp-ui-tests bendingSheetPdf
+	pdftoppm -png -r 60 -singlefile $(BUILD)/pliage.pdf docs/fiche-pliage-qt
 	./scripts/dxf-picture.sh $(BUILD)/ppp-replay docs/flan-dxf.png
 
 # Windows: cross-built with mingw-w64 into build-win/, tested under Wine.

@@ -66,7 +66,6 @@ ShopWindow::ShopWindow(const shop::Shop& shop, const QString& readError, QWidget
             view->horizontalHeaderItem(c)->setToolTip(tip);
             view->horizontalHeaderItem(c)->setData(Qt::AccessibleDescriptionRole, tip);
         }
-        view->resizeColumnsToContents();
         view->horizontalHeader()->setStretchLastSection(true);
         view->setTabKeyNavigation(false);
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -74,6 +73,9 @@ ShopWindow::ShopWindow(const shop::Shop& shop, const QString& readError, QWidget
         views_[std::size_t(t)] = view;
         tabs_->addTab(view, qs(words.title));
         fill(t);
+        // Columns as wide as the shop's names and the titles, once: not at
+        // every keystroke.
+        view->resizeColumnsToContents();
         connect(view, &QTableWidget::itemChanged, this, [this, t](QTableWidgetItem* item) {
             if (syncing_) return;
             tables_.set(t, std::size_t(item->row()), std::size_t(item->column()), item->text().toStdString());
