@@ -15,10 +15,6 @@ binary=$1
 out=$2
 tab=${3:-1}
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (PPP_SCREENSHOT_TOOLS=1 scripts/deps.sh)" >&2; exit 1; }
-done
-
 . "$(dirname "$0")/xdisplay.sh"
 home=$(mktemp -d)
 trap 'xdisplay_cleanup; rm -rf "$home"' EXIT
