@@ -1039,7 +1039,16 @@ private slots:
         QVERIFY(die->findText("16") >= 0);
         type(pw->findChild<QLineEdit*>("ray"), "");
         press(Qt::Key_Delete);
-        type(material->lineEdit(), "Acier S235");
+        // The material chosen from its list (F4, then the first after the
+        // empty choice), the V typed.
+        material->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_F4);
+        QVERIFY(material->view()->isVisible());
+        QTest::keyClick(material->view(), Qt::Key_Home);
+        QTest::keyClick(material->view(), Qt::Key_Down);
+        QTest::keyClick(material->view(), Qt::Key_Return);
+        settle();
+        QCOMPARE(pw->form().text(ppp::ProfileForm::Input::Material), std::string("Acier S235"));
         type(die->lineEdit(), "16");
         type(pw->findChild<QLineEdit*>("largeur"), "1000");
         auto* text = pw->findChild<QLineEdit*>("profil");
