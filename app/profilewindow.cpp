@@ -98,8 +98,9 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 ProfileWindow::~ProfileWindow() {
     // The children go after the form: nothing they say on their way out
-    // (an open editor of the list writing its text) reaches it.
-    for (QObject* child : children()) disconnect(child, nullptr, this, nullptr);
+    // (an open editor of the list writing its text, a list's field, the
+    // « Atelier » window) reaches it.
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
 }
 
 void ProfileWindow::build() {

@@ -124,6 +124,11 @@ ShopWindow::ShopWindow(const shop::Shop& shop, const QString& readError, QWidget
     buildMeasure();
 }
 
+ShopWindow::~ShopWindow() {
+    // The children go after the tables: nothing they say on their way out reaches them.
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
+
 QString ShopWindow::status() const { return status_->text(); }
 
 Table ShopWindow::current() const { return shopview::kTables[std::size_t(std::max(0, tabs_->currentIndex()))]; }

@@ -43,6 +43,7 @@ public:
     // Shows `shop`. `readError`, when not empty, says why the user's own shop
     // could not be read (`shop` is then the shipped one).
     ShopWindow(const shop::Shop& shop, const QString& readError, QWidget* parent);
+    ~ShopWindow() override;
 
     const shopview::ShopTables& tables() const { return tables_; }
     QString status() const;
