@@ -82,19 +82,42 @@
   }
   // The field's text on the drawing.
   function echo(name) {
-    if (values[name]) values[name].textContent = controls[name].value.trim();
+    const t = values[name];
+    if (!t) return;
+    const v = controls[name].value.trim();
+    if (t.textContent !== v) t.textContent = v;
   }
   function fieldTitle(name) {
     const e = controls[name];
     return form.fieldToolTip(name, e.scrollWidth > e.clientWidth);
   }
+  // A marked field's tooltip holds its text when the field is too narrow for
+  // it: after an edit, rewritten in the frame's callback, where reading the
+  // field's width lays out once what the frame lays out anyway, instead of in
+  // the key's handler, where it would lay the page out an extra time.
+  let titlesOwed = false;
+  function retitle() {
+    if (titlesOwed || !Object.keys(marked).some((name) => marked[name] && name !== 'de')) return;
+    titlesOwed = true;
+    requestAnimationFrame(() => {
+      titlesOwed = false;
+      for (const name of Object.keys(marked)) if (marked[name] && name !== 'de') controls[name].title = fieldTitle(name);
+    });
+  }
+  let marksShown = '';  // the marks as last applied, as the form wrote them
   function applyMarks() {
     if (!form || !layout) return;
-    for (const m of JSON.parse(form.marks())) {
+    const written = form.marks();
+    if (written === marksShown) {
+      retitle();  // the same marks; the texts may have changed
+      return;
+    }
+    marksShown = written;
+    for (const m of JSON.parse(written)) {
       const isReadout = m.name === 'de';
       const target = isReadout ? byId('Panel1') : controls[m.name];
       if (marked[m.name] === m.mark) {
-        if (m.mark && !isReadout) target.title = fieldTitle(m.name);  // the text may have changed
+        if (m.mark && !isReadout) retitle();  // the text may have changed
         continue;
       }
       marked[m.name] = m.mark;
@@ -228,10 +251,11 @@
         controls[c.name] = e;
         if (e.value !== c.text) e.value = c.text;
         e.addEventListener('keydown', onFieldKey);
+        // The form writes its dependent fields and, after every edit, its
+        // marks through the view (view.marks).
         e.addEventListener('input', () => {
           form.edit(c.name, e.value);
           echo(c.name);
-          applyMarks();
         });
         // A touch keypad's text comes without a key: its comma the same way.
         e.addEventListener('beforeinput', (ev) => {

@@ -64,6 +64,8 @@
   };
 
   const readout = named(el('output', { role: 'status' }), 'de');
+  const readoutText = document.createTextNode('');  // its text, rewritten in place
+  readout.append(readoutText);
   // The blank's file version, beside « Enregistrer le flan (DXF)… »: AutoCAD
   // 2000, or R12 for old CAM software (the choice kept with the one-bend
   // form's).
@@ -161,7 +163,7 @@
   function rove(e) {
     if (e.hidden) e = cells[Number(e.dataset.row)][0];
     for (const old of listBody.querySelectorAll('[tabindex="0"]')) if (old !== e) old.tabIndex = -1;
-    e.tabIndex = 0;
+    if (e.tabIndex !== 0) e.tabIndex = 0;
     roving = [Number(e.dataset.row), Number(e.dataset.col)];
   }
   const listRows = () => rows.map((texts, r) => texts.map((_, c) => (cells[r][c].hidden ? '' : cells[r][c].value)));
@@ -206,7 +208,7 @@
     const put = (e, key, v) => { if (e[key] !== v) e[key] = v; };
     put($('fibre'), 'value', state.fibre);
     put($('cotes'), 'value', state.cotes);
-    put(readout, 'textContent', state.de);
+    put(readoutText, 'data', state.de);
     // Heard with its length, as the one-bend read-out.
     if (readout.getAttribute('aria-label') !== state.deName) readout.setAttribute('aria-label', state.deName);
     applyMarks();
@@ -250,13 +252,26 @@
     if (notCurrent.hidden !== stale) notCurrent.hidden = stale;
   }
 
+  // A table's rows stay from key to key, each cell with its one text node,
+  // kept here by row: only the texts that changed are written, in place (a
+  // new node would be laid out afresh, and a changed column would move every
+  // row's).
+  const tableTexts = new Map();  // tbody -> [[text node of each cell] of each row]
   function fillTable(body, data, columns) {
-    while (body.rows.length > data.length) body.lastChild.remove();
-    while (body.rows.length < data.length)
-      body.append(el('tr', {}, el('th', { scope: 'row' }), ...columns.slice(1).map(() => el('td'))));
+    if (!tableTexts.has(body)) tableTexts.set(body, []);
+    const texts = tableTexts.get(body);
+    while (texts.length > data.length) {
+      body.lastChild.remove();
+      texts.pop();
+    }
+    while (texts.length < data.length) {
+      const row = columns.map(() => document.createTextNode(''));
+      body.append(el('tr', {}, el('th', { scope: 'row' }, row[0]), ...row.slice(1).map((t) => el('td', {}, t))));
+      texts.push(row);
+    }
     data.forEach((cells, r) => {
-      const tr = body.rows[r];
-      columns.forEach((c, i) => { if (tr.cells[i].textContent !== cells[c]) tr.cells[i].textContent = cells[c]; });
+      const row = texts[r];
+      columns.forEach((c, i) => { if (row[i].data !== cells[c]) row[i].data = cells[c]; });
     });
   }
   lines.append(head([0, 3, 4].map((c) => W.resultHeaders[c]), [0, 3, 4].map((c) => W.resultTips[c])), el('tbody'));
@@ -274,19 +289,53 @@
   const image = el('img', { alt: '' });
   drawing.append(image);
   let size = [0, 0];  // the drawing's place, as last laid out (read here, it would lay the page out at each key)
-  function draw() {
+  // The SVG as a data address: only what an address cannot hold as it is is
+  // escaped (%, #, line breaks, tabs), the rest read by the browser as
+  // written: a third shorter than with every sign escaped, and as much less to
+  // parse at each key.
+  const address = (svg) => 'data:image/svg+xml;charset=utf-8,' +
+    svg.replace(/[%#\r\n\t]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0'));
+  let placed = [0, 0];  // the image's width and height attributes
+  function drawNow() {
     const [w, h] = size;
-    if (!w || !h) return;
+    if (!w || !h) return false;
     const svg = profile.svg(w, h);
-    if (svg === drawn) return;
+    if (svg === drawn) return true;
     drawn = svg;
-    image.width = w;
-    image.height = h;
-    image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
+    // The image's size written only when it changes (reading it back would
+    // lay the page out).
+    if (w !== placed[0] || h !== placed[1]) {
+      placed = [w, h];
+      image.width = w;
+      image.height = h;
+    }
+    image.src = address(svg);
+    return true;
+  }
+  // Drawn at most once a frame: the first change after a frame draws at once,
+  // with the results; a change coming before that frame is painted (keys
+  // faster than frames) draws in the frame's own callback, still before it is
+  // painted.
+  let framed = false;  // drawn since the last frame
+  let owed = false;  // a change not drawn yet, for the frame's callback
+  function draw() {
+    if (framed) {
+      owed = true;
+      return;
+    }
+    if (!drawNow()) return;
+    framed = true;
+    requestAnimationFrame(() => {
+      framed = false;
+      if (owed) {
+        owed = false;
+        drawNow();
+      }
+    });
   }
   new ResizeObserver(([entry]) => {
     size = [Math.floor(entry.contentRect.width), Math.floor(entry.contentRect.height)];
-    if (state) draw();
+    if (state) drawNow();
   }).observe(drawing);
 
   // -------------------------------------------------------------------------

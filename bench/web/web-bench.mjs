@@ -137,7 +137,7 @@ async function profileTyping(page, keys = 200, checked = 20) {
       const img = document.querySelector('#p-dessin img');
       const svg = decodeURIComponent(img.src.slice(img.src.indexOf(',') + 1));
       if (svg !== profile.svg(Number(img.getAttribute('width')), Number(img.getAttribute('height')))) return 'the drawing';
-      if (!img.complete) return 'the drawing not yet loaded';
+      if (!img.complete || !img.naturalWidth) return 'the drawing not shown (not loaded, or not read)';
       return '';
     });
     if (problem) {
