@@ -13,6 +13,9 @@
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 
+// After the pragmas: its inline code is where GCC 12 sees them.
+#include "pagebuilder.hpp"
+
 namespace ppp {
 
 using Input = ProfileForm::Input;
@@ -25,20 +28,8 @@ std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
-// A typed number as the sheet writes it: blanks trimmed, the decimal comma.
-std::string typed(std::string_view s) {
-    std::string out = trimmed(s);
-    std::replace(out.begin(), out.end(), '.', ',');
-    return out;
-}
-
 std::string comma(std::string s) {
     std::replace(s.begin(), s.end(), '.', ',');
-    return s;
-}
-
-std::string oneLine(std::string s) {
-    std::replace_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return s;
 }
 
@@ -57,15 +48,15 @@ BendingSheet bendingSheet(const ProfileForm& form, std::string_view reference, s
         die = sheetNumber(*form.die());
         if (form.dieProposed()) die += profileview::kProposed;
     } else {
-        die = typed(form.text(Input::Die));
+        die = sheetTyped(form.text(Input::Die));
     }
     sheet.part = {
         {"Référence", trimmed(reference)},
-        {"Profil", shown ? profile::formatText(p, ',') : typed(form.text(Input::Text))},
+        {"Profil", shown ? profile::formatText(p, ',') : sheetTyped(form.text(Input::Text))},
         {"Matière", material.empty() ? trimmed(headerMaterial) : material},
-        {"Épaisseur (mm)", typed(form.text(Input::Thickness))},
+        {"Épaisseur (mm)", sheetTyped(form.text(Input::Thickness))},
         {"Vé (mm)", die},
-        {"Largeur (mm)", typed(form.text(Input::Width))},
+        {"Largeur (mm)", sheetTyped(form.text(Input::Width))},
         {"Développé (mm)", shown ? sheetNumber(shown->length) : std::string()},
         {"Masse (kg)", shown && form.mass() ? comma(ProfileForm::decimals(*form.mass(), 3)) : std::string()},
     };
@@ -96,21 +87,21 @@ BendingSheet bendingSheet(const ProfileForm& form, std::string_view reference, s
 
 std::string bendingSheetText(const BendingSheet& sheet) {
     std::string out = sheet.title + '\n';
-    if (!sheet.mark.empty()) out += kNotValid + oneLine(sheet.mark) + '\n';
-    for (const ProfileSheetLine& line : sheet.part) out += line.label + '\t' + oneLine(line.value) + '\n';
+    if (!sheet.mark.empty()) out += kNotValid + sheetCell(sheet.mark) + '\n';
+    for (const ProfileSheetLine& line : sheet.part) out += line.label + '\t' + sheetCell(line.value) + '\n';
     out += '\n';
     if (sheet.bends.empty()) out += std::string(kNoBends) + '\n';
     for (const auto& row : sheet.bends) {
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c) out += '\t';
-            out += oneLine(row[c]);
+            out += sheetCell(row[c]);
         }
         out += '\n';
     }
-    if (!sheet.bendsNote.empty()) out += oneLine(sheet.bendsNote) + '\n';
+    if (!sheet.bendsNote.empty()) out += sheetCell(sheet.bendsNote) + '\n';
     if (!sheet.warnings.empty()) {
         out += '\n';
-        for (const std::string& w : sheet.warnings) out += oneLine(w) + '\n';
+        for (const std::string& w : sheet.warnings) out += sheetCell(w) + '\n';
     }
     return out;
 }
@@ -128,31 +119,13 @@ std::string bendingSheetHtml(const BendingSheet& sheet) {
         picture::appendEscaped(out, sheet.mark);
         out += "</p>";
     }
-    out += "<table>";
-    for (const ProfileSheetLine& line : sheet.part) {
-        out += "<tr><th align=\"left\">";
-        picture::appendEscaped(out, line.label);
-        out += "</th><td>";
-        picture::appendEscaped(out, line.value);
-        out += "</td></tr>";
-    }
-    out += "</table>";
+    appendHtmlLines(out, sheet.part);
     if (sheet.bends.empty()) {
         out += "<p>";
         picture::appendEscaped(out, kNoBends);
         out += "</p>";
     } else {
-        out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
-        for (std::size_t r = 0; r < sheet.bends.size(); ++r) {
-            out += "<tr>";
-            for (const std::string& cell : sheet.bends[r]) {
-                out += r == 0 ? "<th>" : "<td align=\"right\">";
-                picture::appendEscaped(out, cell);
-                out += r == 0 ? "</th>" : "</td>";
-            }
-            out += "</tr>";
-        }
-        out += "</table>";
+        appendHtmlTable(out, sheet.bends, "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
     }
     if (!sheet.bendsNote.empty()) {
         out += "<p>";
@@ -181,7 +154,6 @@ namespace {
 constexpr double kRuleY = 40.0;
 constexpr double kLine = 18.0;
 constexpr double kGap = 14.0;
-constexpr double kLineSpacing = 1.2;
 constexpr Rgb kInk{0, 0, 0};
 constexpr Rgb kGrey{110, 110, 110};
 constexpr Rgb kShade{238, 242, 248};
@@ -190,42 +162,7 @@ constexpr Rgb kWarnShade{255, 236, 236};
 constexpr Rgb kAmber{0x8a, 0x5a, 0x00};
 constexpr Rgb kAmberShade{255, 244, 214};
 
-struct Layout {
-    Page page;
-    Measure measure;
-
-    double width(std::u16string_view s, double size, bool bold) const {
-        return measure ? measure(s, size, bold) : 0.55 * size * static_cast<double>(s.size());
-    }
-    double wrappedHeight(std::u16string_view s, double size, bool bold, double room) const {
-        int lines = 1;
-        std::u16string line;
-        std::size_t at = 0;
-        while (at < s.size()) {
-            std::size_t end = s.find(u' ', at);
-            if (end == std::u16string_view::npos) end = s.size();
-            const std::u16string word(s.substr(at, end - at));
-            const std::u16string longer = line.empty() ? word : line + u" " + word;
-            if (!line.empty() && width(longer, size, bold) > room) {
-                ++lines;
-                line = word;
-            } else {
-                line = longer;
-            }
-            at = end + 1;
-        }
-        return lines * size * kLineSpacing;
-    }
-    void text(const Box& box, std::u16string s, double size, bool bold, Rgb colour, Align align,
-              VAlign valign = VAlign::Centre, bool wrap = false) {
-        page.items.push_back(Text{box, std::move(s), size, bold, colour, align, valign, wrap});
-    }
-    void rule(double x1, double y1, double x2, double y2, double w, Rgb colour) {
-        page.items.push_back(Rule{x1, y1, x2, y2, w, colour});
-    }
-    void frame(const Box& box, double pen, Rgb colour, bool filled, Rgb fill) {
-        page.items.push_back(Frame{box, pen, colour, filled, fill, 0});
-    }
+struct Layout : PageBuilder {
     // A framed paragraph: its words wrapped, `heavy` doubling the frame.
     double banner(double y, const std::u16string& words, Rgb colour, Rgb shade, double pen) {
         const double w = page.width;
@@ -239,7 +176,8 @@ struct Layout {
 }  // namespace
 
 Page bendingSheetPage(const BendingSheet& sheet, double width, std::u16string_view date, const Measure& measure) {
-    Layout l{{}, measure};
+    Layout l;
+    l.measure = measure;
     l.page.width = width;
     const auto u = [](std::string_view s) { return vcl::fromUtf8(s); };
 

@@ -38,8 +38,9 @@ std::string dimsName(profile::Dims d) {
     return {};
 }
 
-// A typed number as the sheet writes it: blanks trimmed, the decimal comma.
-std::string typed(std::string s) {
+}  // namespace
+
+std::string sheetTyped(std::string s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
@@ -47,13 +48,10 @@ std::string typed(std::string s) {
     return s;
 }
 
-
-std::string oneLine(std::string s) {
+std::string sheetCell(std::string s) {
     std::replace_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return s;
 }
-
-}  // namespace
 
 ProfileSheet profileSheet(const ProfileForm& form) {
     ProfileSheet sheet;
@@ -63,12 +61,12 @@ ProfileSheet profileSheet(const ProfileForm& form) {
     const auto& shown = form.shown();
     const profile::Profile& p = form.shownProfile();
     // The inputs of the results shown (the typed ones when there are none).
-    sheet.lines.push_back({"Épaisseur (mm)", typed(form.text(Input::Thickness))});
-    sheet.lines.push_back({"Rayon intérieur (mm)", typed(form.text(Input::Radius))});
+    sheet.lines.push_back({"Épaisseur (mm)", sheetTyped(form.text(Input::Thickness))});
+    sheet.lines.push_back({"Rayon intérieur (mm)", sheetTyped(form.text(Input::Radius))});
     sheet.lines.push_back({"Fibre neutre", fibreName(form.fibre())});
-    if (form.fibre() == profile::Fibre::K) sheet.lines.push_back({"Facteur K", typed(form.text(Input::K))});
+    if (form.fibre() == profile::Fibre::K) sheet.lines.push_back({"Facteur K", sheetTyped(form.text(Input::K))});
     sheet.lines.push_back({"Cotes", dimsName(form.dims())});
-    sheet.lines.push_back({"Profil", shown ? profile::formatText(p, ',') : typed(form.text(Input::Text))});
+    sheet.lines.push_back({"Profil", shown ? profile::formatText(p, ',') : sheetTyped(form.text(Input::Text))});
     sheet.lines.push_back({"Développé (mm)", shown ? sheetNumber(shown->length) : std::string()});
     if (!shown) return sheet;
 
@@ -92,21 +90,47 @@ ProfileSheet profileSheet(const ProfileForm& form) {
 
 std::string profileSheetText(const ProfileSheet& sheet) {
     std::string out = sheet.title + '\n';
-    if (!sheet.warning.empty()) out += oneLine(sheet.warning) + '\n';
-    for (const ProfileSheetLine& line : sheet.lines) out += line.label + '\t' + oneLine(line.value) + '\n';
+    if (!sheet.warning.empty()) out += sheetCell(sheet.warning) + '\n';
+    for (const ProfileSheetLine& line : sheet.lines) out += line.label + '\t' + sheetCell(line.value) + '\n';
     for (const auto* table : {&sheet.bends, &sheet.flanges}) {
         if (table->empty()) continue;
         out += '\n';
         for (const auto& row : *table) {
             for (std::size_t c = 0; c < row.size(); ++c) {
                 if (c) out += '\t';
-                out += oneLine(row[c]);
+                out += sheetCell(row[c]);
             }
             out += '\n';
         }
-        if (table == &sheet.bends && !sheet.bendsNote.empty()) out += oneLine(sheet.bendsNote) + '\n';
+        if (table == &sheet.bends && !sheet.bendsNote.empty()) out += sheetCell(sheet.bendsNote) + '\n';
     }
     return out;
+}
+
+void appendHtmlLines(std::string& out, const std::vector<ProfileSheetLine>& lines) {
+    out += "<table>";
+    for (const ProfileSheetLine& line : lines) {
+        out += "<tr><th align=\"left\">";
+        picture::appendEscaped(out, line.label);
+        out += "</th><td>";
+        picture::appendEscaped(out, line.value);
+        out += "</td></tr>";
+    }
+    out += "</table>";
+}
+
+void appendHtmlTable(std::string& out, const std::vector<std::vector<std::string>>& rows, std::string_view open) {
+    out += open;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += "<tr>";
+        for (const std::string& cell : rows[r]) {
+            out += r == 0 ? "<th>" : "<td align=\"right\">";
+            picture::appendEscaped(out, cell);
+            out += r == 0 ? "</th>" : "</td>";
+        }
+        out += "</tr>";
+    }
+    out += "</table>";
 }
 
 std::string profileSheetHtml(const ProfileSheet& sheet) {
@@ -118,28 +142,10 @@ std::string profileSheetHtml(const ProfileSheet& sheet) {
         picture::appendEscaped(out, sheet.warning);
         out += "</p>";
     }
-    out += "<table>";
-    for (const ProfileSheetLine& line : sheet.lines) {
-        out += "<tr><th align=\"left\">";
-        picture::appendEscaped(out, line.label);
-        out += "</th><td>";
-        picture::appendEscaped(out, line.value);
-        out += "</td></tr>";
-    }
-    out += "</table>";
+    appendHtmlLines(out, sheet.lines);
     for (const auto* table : {&sheet.bends, &sheet.flanges}) {
         if (table->empty()) continue;
-        out += "<table>";
-        for (std::size_t r = 0; r < table->size(); ++r) {
-            out += "<tr>";
-            for (const std::string& cell : (*table)[r]) {
-                out += r == 0 ? "<th>" : "<td align=\"right\">";
-                picture::appendEscaped(out, cell);
-                out += r == 0 ? "</th>" : "</td>";
-            }
-            out += "</tr>";
-        }
-        out += "</table>";
+        appendHtmlTable(out, *table, "<table>");
         if (table == &sheet.bends && !sheet.bendsNote.empty()) {
             out += "<p>";
             picture::appendEscaped(out, sheet.bendsNote);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profile_form.hpp"
@@ -46,6 +47,15 @@ ProfileSheet profileSheet(const ProfileForm& form);
 std::string profileSheetText(const ProfileSheet& sheet);
 // The same as an HTML document (UTF-8), texts escaped.
 std::string profileSheetHtml(const ProfileSheet& sheet);
+
+// A typed number as a sheet writes it: blanks trimmed, the decimal comma.
+std::string sheetTyped(std::string s);
+// A text as one cell of the copied text: tabs and line ends made blanks.
+std::string sheetCell(std::string s);
+// The sheets' HTML: label and value lines as a table, and a table whose
+// first row is its column titles (`open` is its opening tag), texts escaped.
+void appendHtmlLines(std::string& out, const std::vector<ProfileSheetLine>& lines);
+void appendHtmlTable(std::string& out, const std::vector<std::vector<std::string>>& rows, std::string_view open);
 
 // A number as the sheet writes it: the window's two decimals, without its
 // leading blanks, with the decimal comma ("173,42").

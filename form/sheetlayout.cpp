@@ -13,6 +13,9 @@
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 
+// After the pragmas: its inline code is where GCC 12 sees them.
+#include "pagebuilder.hpp"
+
 namespace ppp::page {
 
 namespace {
@@ -22,7 +25,6 @@ constexpr double kRuleY = 40.0;
 constexpr double kHeaderY = 50.0;
 constexpr double kHeaderHeight = 22.0;
 constexpr double kWarningHeight = 34.0;  // at least: more when its words need it
-constexpr double kLineSpacing = 1.2;     // a wrapped line's height to its font's size
 constexpr double kResultHeight = 74.0;
 constexpr double kRowHeight = 18.0;
 constexpr double kNotedRowHeight = 28.0;  // a row with a remark under its value
@@ -47,45 +49,7 @@ Box inset(const Box& b, double left, double top, double right, double bottom) {
     return {b.left + left, b.top + top, b.width - left - right, b.height - top - bottom};
 }
 
-struct Builder {
-    Page page;
-    Measure measure;
-
-    void text(const Box& box, std::u16string s, double size, bool bold, Rgb colour, Align align,
-              VAlign valign = VAlign::Centre, bool wrap = false) {
-        page.items.push_back(Text{box, std::move(s), size, bold, colour, align, valign, wrap});
-    }
-    void rule(double x1, double y1, double x2, double y2, double width, Rgb colour) {
-        page.items.push_back(Rule{x1, y1, x2, y2, width, colour});
-    }
-    void frame(const Box& box, double penWidth, Rgb pen, bool filled, Rgb fill, double radius = 0) {
-        page.items.push_back(Frame{box, penWidth, pen, filled, fill, radius});
-    }
-    double width(std::u16string_view s, double size, bool bold) const {
-        return measure ? measure(s, size, bold) : 0.55 * size * static_cast<double>(s.size());
-    }
-
-    // The height of `s` wrapped at blanks into lines at most `room` wide.
-    double wrappedHeight(std::u16string_view s, double size, bool bold, double room) const {
-        int lines = 1;
-        std::u16string line;
-        std::size_t at = 0;
-        while (at < s.size()) {
-            std::size_t end = s.find(u' ', at);
-            if (end == std::u16string_view::npos) end = s.size();
-            const std::u16string word(s.substr(at, end - at));
-            const std::u16string longer = line.empty() ? word : line + u" " + word;
-            if (!line.empty() && width(longer, size, bold) > room) {
-                ++lines;
-                line = word;
-            } else {
-                line = longer;
-            }
-            at = end + 1;
-        }
-        return lines * size * kLineSpacing;
-    }
-
+struct Builder : PageBuilder {
     // "Référence : ______", the answer written on its line when there is one.
     void headerItem(const Box& box, const std::u16string& label, const std::u16string& answer) {
         const double labelWidth = width(label + u" ", 11, true);
@@ -138,7 +102,8 @@ ResultBox resultBox(const BendSheet& sheet) {
 Page sheetPage(const TForm1& form, double width, std::u16string_view date, const Header& header,
                const Measure& measure) {
     const BendSheet sheet = bendSheet(form);
-    Builder b{{}, measure};
+    Builder b;
+    b.measure = measure;
     b.page.width = width;
 
     // Title and date.
