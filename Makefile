@@ -88,6 +88,8 @@ windows-installer-pages: windows
 
 windows-screenshot: windows
 	bash tests/win/window_test.sh build-win/wine-run.sh build-win/prise-par-pli.exe build-win/win/ppp-wintext.exe docs/windows.png
+	PPP_DISPLAY_WINEPREFIX=$(CURDIR)/build-win/wineprefix-display bash tests/win/shop_test.sh build-win/wine-run.sh \
+	  build-win/win/ppp-wintext.exe build-win/tests/win/ppp-shop-win.exe $(CURDIR)/tests/atelier build-win/shop-screenshots docs
 
 # The calculator in a browser: Debian's emscripten builds build-web/site/ (static
 # files) and build-web/ppp-replay (the replay tool run by Node); the tests play

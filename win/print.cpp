@@ -63,31 +63,6 @@ RECT rectOf(const page::Box& b, const Scale& s) {
     return {s.X(b.left), s.Y(b.top), s.X(b.left + b.width), s.Y(b.top + b.height)};
 }
 
-// The warning sign that begins a marked item's label, drawn: a printer's
-// fonts seldom hold "⚠". A triangle in the text's colour with a "!" in white,
-// the height of a capital, at the left of `r`; returns its width with a blank.
-int paintWarningSign(HDC dc, const RECT& r, COLORREF ink) {
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const int h = std::max(4L, metrics.tmAscent - metrics.tmInternalLeading);
-    const int top = (r.top + r.bottom - h) / 2;
-    const POINT triangle[] = {{r.left + h / 2, top}, {r.left + h, top + h}, {r.left, top + h}};
-    HBRUSH brush = CreateSolidBrush(ink);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Polygon(dc, triangle, 3);
-    SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    const int bar = std::max(1, h / 8);
-    Rectangle(dc, r.left + h / 2 - bar / 2, top + h * 3 / 8, r.left + h / 2 - bar / 2 + bar + 1, top + h * 3 / 4);
-    Rectangle(dc, r.left + h / 2 - bar / 2, top + h * 13 / 16, r.left + h / 2 - bar / 2 + bar + 1, top + h * 15 / 16);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
-    SIZE blank{};
-    GetTextExtentPoint32W(dc, L" ", 1, &blank);
-    return h + blank.cx;
-}
-
 void paintText(HDC dc, const page::Text& t, const Scale& s) {
     HFONT font = makeFont(t.size, t.bold, s);
     HGDIOBJ old = SelectObject(dc, font);
@@ -274,6 +249,28 @@ INT_PTR CALLBACK headerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 std::u16string dateWords(const SYSTEMTIME& date) { return page::frenchDate(date.wYear, date.wMonth, date.wDay); }
 
 }  // namespace
+
+int paintWarningSign(HDC dc, const RECT& r, COLORREF ink) {
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int h = std::max(4L, metrics.tmAscent - metrics.tmInternalLeading);
+    const int top = (r.top + r.bottom - h) / 2;
+    const POINT triangle[] = {{r.left + h / 2, top}, {r.left + h, top + h}, {r.left, top + h}};
+    HBRUSH brush = CreateSolidBrush(ink);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Polygon(dc, triangle, 3);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    const int bar = std::max(1, h / 8);
+    Rectangle(dc, r.left + h / 2 - bar / 2, top + h * 3 / 8, r.left + h / 2 - bar / 2 + bar + 1, top + h * 3 / 4);
+    Rectangle(dc, r.left + h / 2 - bar / 2, top + h * 13 / 16, r.left + h / 2 - bar / 2 + bar + 1, top + h * 15 / 16);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+    SIZE blank{};
+    GetTextExtentPoint32W(dc, L" ", 1, &blank);
+    return h + blank.cx;
+}
 
 page::Header loadSheetHeader() {
     page::Header header;

@@ -29,6 +29,12 @@ void saveSheetHeader(const page::Header& header);
 // OK saves them. Returns whether the user chose OK.
 bool editSheetHeader(HWND owner, const TForm1& form);
 
+// The warning sign that begins a warned item's words, drawn: a printer's
+// fonts, and the screen's, seldom hold "⚠". A triangle in `ink` with a "!"
+// in white, the height of the DC's font's capitals, at the left of `r`,
+// centred down it; returns its width with a blank.
+int paintWarningSign(HDC dc, const RECT& r, COLORREF ink);
+
 // A page laid out `width` points wide, its texts measured on the device.
 using MakePage = std::function<page::Page(double width, const page::Measure& measure)>;
 // Paints the page `make` lays out on `dc` inside `area` (device units),

@@ -206,7 +206,7 @@ void ProfileWindow::build() {
 
     const std::u16string title = u16(kProfileWindowTitle);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    RECT frame{0, 0, static_cast<LONG>(std::lround(1000 * scale_)), static_cast<LONG>(std::lround(660 * scale_))};
+    RECT frame{0, 0, static_cast<LONG>(std::lround(1240 * scale_)), static_cast<LONG>(std::lround(680 * scale_))};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
     // Centred in the work area of the primary monitor, never larger than it.
     RECT work{};
@@ -280,7 +280,7 @@ void ProfileWindow::build() {
     // screen reader as they are.
     create(Control::DieUsed, L"STATIC", SS_LEFT | SS_NOPREFIX);
     create(Control::Mass, L"STATIC", SS_LEFT | SS_NOPREFIX);
-    create(Control::Warnings, L"STATIC", SS_LEFT | SS_NOPREFIX);
+    create(Control::Warnings, L"STATIC", SS_OWNERDRAW);  // its text with the sign drawn (WM_DRAWITEM)
     create(Control::Drawing, kProfileDrawingClass, 0);
     HWND results = create(Control::Results, WC_LISTVIEWW,
                           WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE);
@@ -390,8 +390,7 @@ void ProfileWindow::layout() {
     const int readoutLabel = s(130);
     place(labels_[static_cast<std::size_t>(Control::Readout)], right, margin + s(14), readoutLabel, rowHeight);
     place(control(Control::Readout), right + readoutLabel, margin, rightWidth - readoutLabel, s(46));
-    // Under the read-out: the V used and the mass on a line, the warnings
-    // under them, a line each.
+    // Under the read-out: the V used and the mass on a line.
     const int shopTop = margin + s(52);
     const int usedLabel = s(112), usedWidth = s(130), massLabel = s(86);
     place(labels_[static_cast<std::size_t>(Control::DieUsed)], right, shopTop, usedLabel, rowHeight - s(4));
@@ -400,7 +399,6 @@ void ProfileWindow::layout() {
           rowHeight - s(4));
     place(control(Control::Mass), right + usedLabel + usedWidth + s(12) + massLabel, shopTop,
           std::max(0, rightWidth - usedLabel - usedWidth - s(12) - massLabel), rowHeight - s(4));
-    const int warningsTop = shopTop + rowHeight;
     int lineHeight = s(16);
     {
         HDC dc = GetDC(hwnd_);
@@ -411,23 +409,19 @@ void ProfileWindow::layout() {
         SelectObject(dc, old);
         ReleaseDC(hwnd_, dc);
     }
+    // The warnings under the results, a line each.
     const int warningsHeight = warningLines_ * lineHeight;
-    place(control(Control::Warnings), right, warningsTop, rightWidth, warningsHeight);
-    const int drawingTop = warningsTop + warningsHeight + s(4);
-    const int resultsHeight = std::max(s(120), (bottom - drawingTop) * 2 / 5);
-    const int resultsTop = bottom - resultsHeight;
+    const int resultsBottom = warningLines_ > 0 ? bottom - warningsHeight - s(4) : bottom;
+    place(control(Control::Warnings), right, bottom - warningsHeight, rightWidth, warningsHeight);
+    const int drawingTop = shopTop + rowHeight;
+    const int resultsHeight = std::max(s(120), (resultsBottom - drawingTop) * 2 / 5);
+    const int resultsTop = resultsBottom - resultsHeight;
     place(control(Control::Drawing), right, drawingTop, rightWidth, resultsTop - s(30) - drawingTop);
     place(labels_[static_cast<std::size_t>(Control::Results)], right, resultsTop - s(22), rightWidth, rowHeight - s(4));
     place(control(Control::Results), right, resultsTop, rightWidth, resultsHeight);
     for (std::size_t c = 0; c < view::kColumns; ++c)
         ListView_SetColumnWidth(control(Control::List), static_cast<int>(c), s(c == view::kCompensation ? 100 : 78));
-    // The results' columns share the table's width: the bend lines' wider.
-    {
-        constexpr int kShares[view::kResultColumns] = {7, 8, 8, 13, 11, 10, 9, 12, 10, 12};
-        const int inside = rightWidth - GetSystemMetrics(SM_CXVSCROLL) - s(6);
-        for (std::size_t c = 0; c < view::kResultColumns; ++c)
-            ListView_SetColumnWidth(control(Control::Results), static_cast<int>(c), inside * kShares[c] / 100);
-    }
+    sizeResultColumns();
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -581,6 +575,7 @@ void ProfileWindow::showShopTexts() {
     HWND h = control(Control::Warnings);
     if (windowText(h) != text) {
         SetWindowTextW(h, w(text));
+        InvalidateRect(h, nullptr, TRUE);
         if (accProps_)
             accProps_->SetHwndPropStr(h, OBJID_CLIENT, CHILDID_SELF, kPropidAccDescription, w(text));
         NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, h, OBJID_CLIENT, CHILDID_SELF);
@@ -653,6 +648,14 @@ void ProfileWindow::fillResults() {
     const std::vector<view::ResultRow> rows = view::results(form_);
     fillListView(control(Control::Results), rows.size(), view::kResultColumns,
                  [&rows](std::size_t r, std::size_t c) -> const std::string& { return rows[r].cells[c]; });
+    sizeResultColumns();
+}
+
+void ProfileWindow::sizeResultColumns() {
+    // Ten columns: each as wide as its header's words and its cells need
+    // (the table scrolls across when the window is narrower than they are).
+    fitColumns(control(Control::Results), static_cast<int>(view::kResultColumns),
+               static_cast<int>(std::lround(12 * scale_)));
 }
 
 // ---------------------------------------------------------------------------
@@ -917,8 +920,8 @@ int ProfileWindow::printBendingSheet() {
     endEdit(true);
     const int printed = ppp::win::printBendingSheet(hwnd_, form_);
     if (printed < 0) {
-        const std::u16string title = u16(bendingSheetOf(form_).title);
-        MessageBoxW(hwnd_, L"La fiche n'a pas pu être imprimée.", w(title), MB_OK | MB_ICONERROR);
+        const std::u16string words(page::printFailedWords());
+        MessageBoxW(hwnd_, w(words), applicationTitle().c_str(), MB_OK | MB_ICONSTOP);
     }
     return printed;
 }
@@ -1269,6 +1272,39 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY:
         return notify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_DRAWITEM: {
+        // The warnings, a line each in their colour, the sign drawn before
+        // it as on the printed sheet (the screen's fonts seldom hold "⚠").
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->hwndItem != control(Control::Warnings)) break;
+        HDC dc = item->hDC;
+        FillRect(dc, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+        HGDIOBJ old = SelectObject(dc, font_);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, kWarningInk);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+        const std::u16string text = windowText(item->hwndItem);
+        const std::u16string sign = u16(view::kWarningSign);
+        int top = item->rcItem.top;
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find(u"\r\n", start);
+            if (end == std::u16string::npos) end = text.size();
+            std::u16string line = text.substr(start, end - start);
+            RECT r{item->rcItem.left, top, item->rcItem.right, top + lineHeight};
+            if (line.rfind(sign, 0) == 0) {
+                r.left += paintWarningSign(dc, r, kWarningInk);
+                line.erase(0, sign.size());
+            }
+            DrawTextW(dc, w(line), static_cast<int>(line.size()), &r,
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            top += lineHeight;
+            start = end + 2;
+        }
+        SelectObject(dc, old);
+        return TRUE;
+    }
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);

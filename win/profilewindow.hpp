@@ -95,6 +95,7 @@ private:
     void showRows();
     void setRows(std::vector<profileview::Row> rows, int current);
     void fillResults();
+    void sizeResultColumns();
     void fillChoices();  // the material's and the V's lists from the shop
     void showShopTexts();  // the V used, the mass, the warnings
     void applyMarks();

@@ -1,5 +1,8 @@
 #include "shell.hpp"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,6 +75,31 @@ void paintMark(HDC dc, const RECT& all) {
     DeleteObject(whiteBrush);
     DeleteObject(white);
     DeleteObject(red);
+}
+
+void fitColumns(HWND list, int columns, int padding) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int c = 0; c < columns; ++c) {
+        wchar_t text[256] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+        int widest = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
+        for (int r = 0; r < rows; ++r) {
+            wchar_t cell[256] = {};
+            LVITEMW sub{};
+            sub.iSubItem = c;
+            sub.pszText = cell;
+            sub.cchTextMax = 256;
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&sub));
+            widest = std::max(widest,
+                              static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(cell))));
+        }
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(widest + padding, 0));
+    }
 }
 
 namespace {

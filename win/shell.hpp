@@ -1,5 +1,5 @@
-// What both windows of the Win32 program share: the program's title, the mark
-// drawn around a control, the clipboard.
+// What the windows of the Win32 program share: the program's title, the mark
+// drawn around a control, the lists' columns fitted, the clipboard.
 #pragma once
 
 #ifndef NOMINMAX
@@ -26,6 +26,11 @@ void paintMark(HDC dc, const RECT& all);
 // The mark's colours: the frame and badge, and the tint of a marked field.
 inline constexpr COLORREF kMarkRed = RGB(200, 0, 0);
 inline constexpr COLORREF kMarkTint = RGB(255, 222, 222);
+
+// A list view's first `columns` columns each as wide as its header's words
+// and its cells need, with `padding` pixels (the list scrolls across when
+// they are wider than it).
+void fitColumns(HWND list, int columns, int padding);
 
 // Text and an HTML page on the clipboard (CF_UNICODETEXT and "HTML Format").
 void copyToClipboard(HWND owner, const std::u16string& text, const std::string& html);

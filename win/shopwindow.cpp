@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 #include "blankfile.hpp"
@@ -113,9 +114,12 @@ ShopWindow::ShopWindow(HINSTANCE instance, HWND owner, const shop::Shop& shop, s
     : instance_(instance), owner_(owner), tables_(shop), folder_(std::move(folder)), keep_(std::move(keep)) {
     build();
     for (Table t : shopview::kTables) fill(t);
+    // Where the shop is kept, once it is (the defaults are not written
+    // until an edit), or why the user's could not be read.
+    std::error_code ec;
     if (!readError.empty()) {
         setStatus(u16(shopview::kReadRefused) + u16(readError));
-    } else if (!folder_.empty()) {
+    } else if (!folder_.empty() && std::filesystem::is_directory(std::filesystem::u8path(folder_), ec)) {
         setStatus(u16(shopview::kKeptIn) + u16(folder_));
     }
 }
@@ -253,12 +257,7 @@ void ShopWindow::layout() {
     }
     place(status_, margin, static_cast<int>(client.bottom) - margin - statusHeight, static_cast<int>(client.right) - 2 * margin,
           statusHeight);
-    // The columns share the list's width.
-    for (Table t : shopview::kTables) {
-        const int count = static_cast<int>(shopview::columns(t).size());
-        const int share = (inside.right - inside.left - GetSystemMetrics(SM_CXVSCROLL) - s(6)) / std::max(1, count);
-        for (int c = 0; c < count; ++c) ListView_SetColumnWidth(lists_[indexOf(t)], c, share);
-    }
+    for (Table t : shopview::kTables) sizeColumns(t);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -315,7 +314,14 @@ void ShopWindow::fill(Table table) {
             SendMessageW(list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
         }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    sizeColumns(table);
     InvalidateRect(list, nullptr, FALSE);
+}
+
+void ShopWindow::sizeColumns(Table table) {
+    // Each column as wide as its header's words and its cells.
+    fitColumns(lists_[indexOf(table)], static_cast<int>(shopview::columns(table).size()),
+               static_cast<int>(std::lround(16 * scale_)));
 }
 
 void ShopWindow::check() {
@@ -392,7 +398,7 @@ void ShopWindow::exportTable() {
         setStatus(u16(shopview::kNotKept) + failed);
         return;
     }
-    setStatus(u16(shopview::kKeptIn) + std::u16string(file.begin(), file.end()));
+    setStatus(u16(shopview::kExportedTo) + std::u16string(file.begin(), file.end()));
 }
 
 // ---------------------------------------------------------------------------
@@ -470,6 +476,7 @@ void ShopWindow::endEdit(bool keep) {
     item.iSubItem = editColumn_;
     item.pszText = const_cast<wchar_t*>(w(shown));
     SendMessageW(currentList(), LVM_SETITEMTEXTW, editRow_, reinterpret_cast<LPARAM>(&item));
+    sizeColumns(table_);
     check();
 }
 
@@ -626,6 +633,9 @@ bool ShopWindow::preTranslate(MSG& msg) {
                 endEdit(true);
                 msg.hwnd = list;
             }
+        } else if (key == VK_ESCAPE) {  // closes the window, from any of its controls
+            PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+            return true;
         } else if (msg.hwnd == list) {
             if (key == VK_F2 || key == VK_RETURN) {
                 beginEdit(nullptr);
@@ -653,9 +663,6 @@ bool ShopWindow::preTranslate(MSG& msg) {
                 moveTo(row, column);
                 return true;
             }
-        } else if (key == VK_ESCAPE) {
-            PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-            return true;
         }
     }
     if (msg.message == WM_SYSCHAR && alt) {

@@ -81,6 +81,7 @@ private:
     void build();
     void layout();
     void fill(shopview::Table table);  // the list from the tables
+    void sizeColumns(shopview::Table table);
     // After an edit: the tables checked, kept when they pass.
     void check();
     void setStatus(const std::u16string& text);

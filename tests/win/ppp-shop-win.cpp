@@ -11,10 +11,13 @@
 //   radius typed, is 172.94 computed; the test piece 100 / 51,85 / 51,85 at
 //   90° stored from the dialog makes it 172.60, and the shop is written into
 //   the user's folder;
+// - a cell typed into through its editor: refused, the status line says why
+//   and the user's file is left alone; mended, the shop is written again;
 // - « Imprimer la fiche de pliage… » of a part warned (8 90 100 90 40 on a
 //   V 16, 1000 wide), the print dialog answered with the default printer and
 //   a file: OUT/pliage.ps; and of the U channel: OUT/pliage-u.ps.
-// With a third argument, the « Atelier » window's picture as a bitmap there.
+// With a third argument, the « Atelier » window's picture as a bitmap there
+// (a fourth: the profile window's, of the part warned).
 // Every step is a message sent and handled before the next: nothing waits
 // for time. Prints "ok: ..." or "FAIL: ..." per check; exit status 1 on a
 // failure.
@@ -169,6 +172,44 @@ void measure(ppp::win::ProfileWindow& p) {
            file.find("Acier S235;2;16;90;-3,7") != std::string::npos ? "yes" : "no: " + file);
 }
 
+// A key on a control, through the windows' message loop.
+void key(ppp::win::ProfileWindow& p, HWND h, UINT vk) {
+    PostMessageW(h, WM_KEYDOWN, vk, 1);
+    PostMessageW(h, WM_KEYUP, vk, 1 | (1LL << 30) | (1LL << 31));
+    settle(p);
+}
+
+// A cell typed into through its editor (F2, the text, Enter): a refused one
+// says why and writes nothing; mended, the shop is written again.
+void refusedCell(ppp::win::ProfileWindow& p) {
+    ppp::win::ShopWindow& s = *p.shopWindow();
+    const fs::path file = fs::u8path(ppp::shop::userFolder()) / "matieres.csv";
+    const std::string before = bytesOf(file);
+    s.showTable(Table::Materials);
+    HWND list = s.list(Table::Materials);
+    SetFocus(list);
+    s.moveTo(0, 1);  // the first material's Rm
+    auto typeCell = [&](const std::string& value) {
+        key(p, list, VK_F2);
+        if (!s.editor()) return false;
+        type(s.editor(), value);
+        key(p, s.editor(), VK_RETURN);
+        return true;
+    };
+    if (!typeCell("4x0")) {
+        expect("F2 opens the cell's editor", "editor", "none");
+        return;
+    }
+    const std::string status = vcl::toUtf8(s.status());
+    expect("a refused cell: the status line says why", "yes",
+           status.rfind("Non enregistré : ", 0) == 0 && status.find("4x0") != std::string::npos ? "yes" : status);
+    expect("a refused cell: the user's file is left as it was", before, bytesOf(file));
+    s.moveTo(0, 1);  // back to it (Enter went down a row)
+    typeCell("420");
+    expect("the cell mended: the shop is written again", "Enregistré dans " + ppp::shop::userFolder(),
+           vcl::toUtf8(s.status()));
+}
+
 // « Imprimer la fiche de pliage… » answered with the default printer and a file.
 void print(ppp::win::ProfileWindow& p, const fs::path& file) {
     fs::remove(file);
@@ -205,7 +246,8 @@ void picture(HWND hwnd, const fs::path& file) {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bitmap);
-    PrintWindow(hwnd, mem, 1 /* PW_CLIENTONLY */);
+    // The pixels on the screen: the window and its controls as painted.
+    BitBlt(mem, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     GdiFlush();
     const DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) / 4) * 4;
     BITMAPFILEHEADER head{};
@@ -227,7 +269,7 @@ void picture(HWND hwnd, const fs::path& file) {
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 3) {
-        std::cerr << "usage: ppp-shop-win SHOPS OUT [PICTURE.bmp]\n";
+        std::cerr << "usage: ppp-shop-win SHOPS OUT [ATELIER.bmp [PROFIL.bmp]]\n";
         return 2;
     }
     const fs::path shops = argv[1], out = argv[2];
@@ -250,15 +292,18 @@ int wmain(int argc, wchar_t** argv) {
     // On the shipped shop: the sheets, the measure; then the files of essais.
     profile(p, "8 90 100 90 40", "16");
     print(p, out / "pliage.ps");
+    if (argc > 4) picture(p.handle(), argv[4]);  // the profile window, warned
     profile(p, "40 90 100 90 40", "16");
     print(p, out / "pliage-u.ps");
     measure(p);
-    importExport(p, shops, out);
-    if (argc > 3) {
-        p.shopWindow()->showTable(Table::Materials);
+    refusedCell(p);
+    if (argc > 3) {  // the « Atelier » window with the measure stored
+        p.shopWindow()->show();
+        p.shopWindow()->showTable(Table::Measures);
         settle(p);
         picture(p.shopWindow()->handle(), argv[3]);
     }
+    importExport(p, shops, out);
     if (failures == 0) std::cout << "all shop checks passed\n";
     return failures == 0 ? 0 : 1;
 }
