@@ -310,6 +310,12 @@ void ProfileWindow::build() {
         tool.uId = reinterpret_cast<UINT_PTR>(controls_[i]);
         tool.lpszText = LPSTR_TEXTCALLBACKW;
         SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // A list that can be typed into: its field too, which the mouse is over.
+        if (COMBOBOXINFO info{sizeof(COMBOBOXINFO), {}, {}, 0, nullptr, nullptr, nullptr};
+            GetComboBoxInfo(controls_[i], &info) && info.hwndItem && info.hwndItem != controls_[i]) {
+            tool.uId = reinterpret_cast<UINT_PTR>(info.hwndItem);
+            SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
     }
 
     // Names and descriptions for screen readers.
@@ -837,7 +843,7 @@ void ProfileWindow::paintMarks(HDC dc) {
 
 std::u16string ProfileWindow::toolTip(HWND h) const {
     for (std::size_t i = 0; i < view::kControlCount; ++i)
-        if (controls_[i] == h) {
+        if (controls_[i] == h || (h && controls_[i] == GetParent(h) && GetParent(h) != hwnd_)) {
             const std::u16string description = u16(view::words(Control(i)).description);
             const std::u16string mark = markShown(Control(i));
             return mark.empty() ? description : description.empty() ? mark : mark + u'\n' + description;
@@ -1031,7 +1037,14 @@ bool ProfileWindow::preTranslate(MSG& msg) {
             GetClassNameW(msg.hwnd, cls, 16);
             const bool combo = std::wstring_view(cls) == L"ComboBox";
             const bool isEdit = std::wstring_view(cls) == L"Edit";
-            if ((combo && !SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0)) || isEdit) {
+            // A list that can be typed into has the focus in its field.
+            HWND box = combo ? msg.hwnd : nullptr;
+            if (isEdit && GetParent(msg.hwnd) != hwnd_) {
+                wchar_t parent[16] = {};
+                GetClassNameW(GetParent(msg.hwnd), parent, 16);
+                if (std::wstring_view(parent) == L"ComboBox") box = GetParent(msg.hwnd);
+            }
+            if ((box && !SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0)) || (isEdit && !box)) {
                 SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
                 return true;
             }

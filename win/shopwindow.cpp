@@ -205,6 +205,26 @@ void ShopWindow::build() {
                             kShopButtons + static_cast<int>(b));
     status_ = child(0, L"STATIC", u"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kShopStatus);
 
+    // Each column's header says what the column holds in its tooltip.
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
+                               nullptr);
+    SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 420);
+    tips_.reserve(16);
+    for (Table t : shopview::kTables) {
+        const auto& columns = shopview::columns(t);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            tips_.push_back(u16(columns[c].tip));
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.uFlags = TTF_SUBCLASS;
+            tool.hwnd = ListView_GetHeader(lists_[indexOf(t)]);
+            tool.uId = c;
+            tool.lpszText = const_cast<wchar_t*>(w(tips_.back()));
+            SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+
     // Names and descriptions for screen readers: each table by its tab's
     // words and its columns' tips, the status line by its words.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -319,9 +339,20 @@ void ShopWindow::fill(Table table) {
 }
 
 void ShopWindow::sizeColumns(Table table) {
-    // Each column as wide as its header's words and its cells.
-    fitColumns(lists_[indexOf(table)], static_cast<int>(shopview::columns(table).size()),
-               static_cast<int>(std::lround(16 * scale_)));
+    // Each column as wide as its header's words and its cells; its tooltip
+    // over its header.
+    HWND list = lists_[indexOf(table)];
+    const int count = static_cast<int>(shopview::columns(table).size());
+    fitColumns(list, count, static_cast<int>(std::lround(16 * scale_)));
+    if (!toolTip_) return;
+    for (int c = 0; c < count; ++c) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = ListView_GetHeader(list);
+        tool.uId = static_cast<UINT_PTR>(c);
+        Header_GetItemRect(tool.hwnd, c, &tool.rect);
+        SendMessageW(toolTip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void ShopWindow::check() {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shop.hpp"
 #include "shop_view.hpp"
@@ -97,6 +98,8 @@ private:
     std::array<HWND, 3> lists_{};
     std::array<HWND, 6> buttons_{};  // ajouter, supprimer, importer, exporter, mesurer, fermer
     HWND status_ = nullptr;
+    HWND toolTip_ = nullptr;
+    std::vector<std::u16string> tips_;  // the columns' tooltips, as they are shown
     HWND editor_ = nullptr;
     HWND measure_ = nullptr;
     HFONT font_ = nullptr;
