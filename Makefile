@@ -116,6 +116,7 @@ web-serve: web
 web-screenshot: web $(WEB_NPM)/node_modules/.package-lock.json
 	node tests/web/screenshot.mjs build-web/site docs/web.png docs/web-phone.png docs/web-marks.png docs/web-phone-mark.png
 	node tests/web/profile-screenshot.mjs build-web/site docs/profil-web.png docs/profil-web-phone.png
+	node tests/web/atelier-screenshot.mjs build-web/site docs/atelier-page.png docs/fiche-pliage-page.png
 
 # Linux arm64 (Debian, Raspberry Pi OS 64-bit): cross-built with Debian's
 # aarch64 g++ against the arm64 libraries (multiarch) into build-arm64/, every

@@ -134,6 +134,9 @@ inline constexpr const char* kMeasureStoreName = "m-enregistrer";
 inline constexpr const char* kKeptIn = "Enregistré dans ";  // then the folder
 inline constexpr const char* kKeptInBrowser = "Enregistré dans ce navigateur.";
 inline constexpr const char* kNotKept = "Non enregistré : ";  // then why
+// Why, on the page, when the browser keeps nothing more for it.
+inline constexpr const char* kBrowserRefused =
+    "ce navigateur refuse de garder les données de la page (stockage plein ou interdit).";
 inline constexpr const char* kImportRefused = "Fichier non importé : ";  // then why
 inline constexpr const char* kExportedTo = "Exporté dans ";  // then the file
 inline constexpr const char* kReadRefused = "L'atelier n'a pas pu être lu, les données d'origine sont utilisées : ";

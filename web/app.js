@@ -492,16 +492,17 @@
   }
   let blankFileName = null;
   let offered = null;  // the last file offered: {name, blob}
-  function offerBlank(made, back) {
+  // `name`: another file than a blank (a table of the « Atelier », CSV).
+  function offerBlank(made, back, name) {
     if (made.refusal !== undefined) {
       tell(made.refusal, back);
       return;
     }
     if (!blankFileName) blankFileName = JSON.parse(Module.profileWords()).blank.fileName;
-    const blob = new Blob([made.file], { type: 'application/dxf' });
+    const blob = new Blob([made.file], { type: name ? 'text/csv' : 'application/dxf' });
     // The address of the file offered before is let go now that its download has begun.
     if (offered) URL.revokeObjectURL(offered.url);
-    offered = { name: blankFileName, blob, url: URL.createObjectURL(blob) };
+    offered = { name: name || blankFileName, blob, url: URL.createObjectURL(blob) };
     const a = document.createElement('a');
     a.href = offered.url;
     a.download = offered.name;
@@ -536,6 +537,7 @@
   // -------------------------------------------------------------------------
   // The profile view (#profil), in profile.js and profile.css: fetched when
   // the address first names it, or once the form answers and the page idles.
+  // The « Atelier » (#atelier) is the profile view's (profile.js loads it).
   const profileOpen = () => document.body.classList.contains('profil-open');
   let profileLoading = null;
   function loadProfile() {
@@ -553,10 +555,11 @@
     return profileLoading;
   }
   async function route() {
-    const on = location.hash === '#profil';
+    const atelier = location.hash === '#atelier';
+    const on = location.hash === '#profil' || atelier;
     if (!on && !window.pppProfile) return;
     await loadProfile();
-    window.pppProfile.show(on);
+    window.pppProfile.show(on, atelier);
     byId('app').inert = on;
     if (!on && controls[form.active()]) view.focus(form.active());
   }
@@ -608,7 +611,7 @@
       blankSettings, keepBlankSettings, blankLayers, offerBlank, offered: () => offered,
     };
     document.documentElement.dataset.ready = 'true';
-    if (location.hash === '#profil') route();
+    if (location.hash === '#profil' || location.hash === '#atelier') route();
     else if (window.requestIdleCallback) requestIdleCallback(() => loadProfile().catch(() => {}), { timeout: 5000 });
     // Registered once the form answers: registration costs the page's start
     // some milliseconds, and the worker is only wanted for the next visit.

@@ -17,11 +17,14 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Ppp.hpp"
+#include "bending_sheet.hpp"
 #include "dxf.hpp"
 #include "picture.hpp"
 #include "profile_form.hpp"
@@ -31,6 +34,8 @@
 #include "replay.hpp"
 #include "sheet.hpp"
 #include "sheetlayout.hpp"
+#include "shop_files.hpp"
+#include "shop_view.hpp"
 #include "svg.hpp"
 
 // What the form writes to its view: the view's number, what is written
@@ -422,6 +427,25 @@ std::string profileWords() {
     appendStrings(out, pv::kResultHeaders);
     out += ",\"resultTips\":";
     appendStrings(out, pv::kResultTips);
+    out += ",\"dieUsedLabel\":";
+    appendJson(out, std::string_view(pv::kDieUsedLabel));
+    out += ",\"massLabel\":";
+    appendJson(out, std::string_view(pv::kMassLabel));
+    out += ",\"proposed\":";
+    appendJson(out, std::string_view(pv::kProposed));
+    // Each source of v as the results write it, and its word in the replay
+    // protocol's report: [["calculée", "calculee"], ...].
+    out += ",\"sources\":[";
+    for (int i = 0; i < 4; ++i) {
+        const auto source = static_cast<ppp::shop::Source>(i);
+        if (i) out += ',';
+        appendStrings(out, std::array<std::string_view, 2>{pv::sourceLabel(source), ppp::shop::sourceWord(source)});
+    }
+    out += ']';
+    out += ",\"warningSign\":";
+    appendJson(out, std::string_view(pv::kWarningSign));
+    out += ",\"warningColour\":";
+    appendColour(out, pv::kWarningColour);
     out += ",\"readoutLabel\":";
     appendJson(out, std::string_view(pv::kReadoutLabel));
     out += ",\"notCurrent\":";
@@ -475,7 +499,8 @@ class WebProfile {
 public:
     using Input = ppp::ProfileForm::Input;
 
-    // "profil", "ep", "ray", "k", "largeur": the user's text; "fibre", "cotes": a word.
+    // "profil", "ep", "ray", "k", "largeur", "matiere", "ve": the user's text;
+    // "fibre", "cotes": a word.
     void set(const std::string& name, const std::string& text) {
         if (name == "fibre") {
             ppp::profile::Fibre f;
@@ -542,9 +567,29 @@ public:
             if (i) out += ',';
             appendStrings(out, results[i].cells);
         }
-        out += "]}";
+        // The shop's: the lists' choices, the V used, the mass, the warnings.
+        out += "],\"materials\":";
+        appendStrings(out, pv::materialChoices(form_));
+        out += ",\"dies\":";
+        appendStrings(out, pv::dieChoices(form_));
+        out += ",\"veretenu\":";
+        appendJson(out, std::string_view(pv::dieUsedText(form_)));
+        out += ",\"masse\":";
+        appendJson(out, std::string_view(pv::massText(form_)));
+        out += ",\"warnings\":";
+        appendStrings(out, pv::warningsText(form_));
+        out += '}';
         return out;
     }
+
+    // The shop the form looks the material and the V up in: the « Atelier »'s
+    // last that passed, or none.
+    void useShop(std::shared_ptr<const ppp::shop::Shop> shop) { form_.setShop(std::move(shop)); }
+
+    // The bending sheet (« Fiche de pliage »), copied as text and HTML; the
+    // page prints the HTML.
+    std::string bendingText() const { return ppp::bendingSheetText(ppp::bendingSheet(form_)); }
+    std::string bendingHtml() const { return ppp::bendingSheetHtml(ppp::bendingSheet(form_)); }
 
     // The drawing for an area of width x height CSS pixels, in paper ink: the
     // view's, with its decimal separator, or the sheet's, with the comma.
@@ -590,11 +635,13 @@ public:
     ppp::dxf::Made blank(const ppp::dxf::Options& options) const { return ppp::dxf::profileFile(form_, options); }
 
 private:
-    static constexpr std::array<std::pair<Input, const char*>, 5> kInputs = {{{Input::Text, "profil"},
+    static constexpr std::array<std::pair<Input, const char*>, 7> kInputs = {{{Input::Text, "profil"},
                                                                               {Input::Thickness, "ep"},
                                                                               {Input::Radius, "ray"},
                                                                               {Input::K, "k"},
-                                                                              {Input::Width, "largeur"}}};
+                                                                              {Input::Width, "largeur"},
+                                                                              {Input::Material, "matiere"},
+                                                                              {Input::Die, "ve"}}};
     static const Input* inputNamed(const std::string& name) {
         for (const auto& entry : kInputs)
             if (name == entry.second) return &entry.first;
@@ -603,6 +650,127 @@ private:
 
     ppp::ProfileForm form_;
 };
+
+// The « Atelier » (#atelier): the shop's three tables as the window edits
+// them (shop_view.hpp), and the shop they last gave that passed, which the
+// profile view uses. The page keeps the three files' bytes in the browser.
+namespace sv = ppp::shopview;
+// Made at their first use: the tables' columns are other files' statics.
+sv::ShopTables& tables() {
+    static sv::ShopTables held{ppp::shop::defaults()};
+    return held;
+}
+std::shared_ptr<const ppp::shop::Shop>& shopPassed() {
+    static std::shared_ptr<const ppp::shop::Shop> held = std::make_shared<const ppp::shop::Shop>(ppp::shop::defaults());
+    return held;
+}
+
+sv::Table tableOf(int t) { return sv::kTables[static_cast<std::size_t>(std::clamp(t, 0, 2))]; }
+
+// Every word of the « Atelier » and of « Mesurer un pli », as JSON.
+std::string shopWords() {
+    std::string out = "{\"tables\":[";
+    for (std::size_t t = 0; t < sv::kTables.size(); ++t) {
+        const sv::TableWords& w = sv::words(sv::kTables[t]);
+        if (t) out += ',';
+        out += "{\"name\":";
+        appendJson(out, std::string_view(w.name));
+        out += ",\"title\":";
+        appendJson(out, pv::plain(w.title));
+        out += ",\"file\":";
+        appendJson(out, std::string_view(w.file));
+        out += ",\"headers\":[";
+        const auto& columns = sv::columns(sv::kTables[t]);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c) out += ',';
+            appendStrings(out, std::array<std::string_view, 2>{columns[c].header, columns[c].tip});
+        }
+        out += "]}";
+    }
+    out += "],\"piece\":[";
+    for (std::size_t f = 0; f < sv::kPieceFields; ++f) {
+        const sv::PieceWords& w = sv::words(static_cast<sv::PieceField>(f));
+        if (f) out += ',';
+        appendStrings(out, std::array<std::string, 3>{w.name, pv::plain(w.label), w.description});
+    }
+    out += ']';
+    // The commands' words keep their mnemonic in the windows; the page writes them plain.
+    const std::pair<const char*, const char*> commands[] = {
+        {"addRow", sv::kAddRow}, {"removeRow", sv::kRemoveRow}, {"import", sv::kImport},
+        {"export", sv::kExport}, {"measure", sv::kMeasureCommand}, {"measureStore", sv::kMeasureStore}};
+    const std::pair<const char*, const char*> texts[] = {
+        {"title", sv::kShopTitle}, {"close", sv::kClose}, {"addRowName", sv::kAddRowName},
+        {"removeRowName", sv::kRemoveRowName}, {"importName", sv::kImportName}, {"exportName", sv::kExportName},
+        {"measureName", sv::kMeasureName}, {"statusName", sv::kStatusName}, {"measureTitle", sv::kMeasureTitle},
+        {"measureNote", sv::kMeasureNote}, {"measureResultName", sv::kMeasureResultName},
+        {"measureStoreName", sv::kMeasureStoreName}, {"keptInBrowser", sv::kKeptInBrowser},
+        {"notKept", sv::kNotKept}, {"browserRefused", sv::kBrowserRefused}, {"importRefused", sv::kImportRefused}, {"readRefused", sv::kReadRefused}};
+    for (const auto& [key, text] : commands) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        appendJson(out, pv::plain(text));
+    }
+    for (const auto& [key, text] : texts) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        appendJson(out, std::string_view(text));
+    }
+    out += '}';
+    return out;
+}
+
+std::string shopRows(sv::Table table) {
+    std::string out = "[";
+    const sv::Rows& rows = tables().rows(table);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r) out += ',';
+        appendStrings(out, rows[r]);
+    }
+    return out + ']';
+}
+
+// Checks the tables: {"table": -1} when they give a shop (it becomes the one
+// the profile view uses), else the first refused cell's table, row and why.
+std::string shopCheck() {
+    sv::Refusal refusal;
+    std::optional<ppp::shop::Shop> shop = tables().shop(&refusal);
+    if (shop) {
+        shopPassed() = std::make_shared<const ppp::shop::Shop>(std::move(*shop));
+        return "{\"table\":-1}";
+    }
+    std::string out = "{\"table\":" + std::to_string(static_cast<int>(refusal.table)) +
+                      ",\"row\":" + std::to_string(refusal.row) + ",\"why\":";
+    appendJson(out, std::string_view(refusal.why));
+    return out + '}';
+}
+
+// « Mesurer un pli »: the piece's eight texts, one a line.
+sv::Piece pieceOf(std::string_view texts) {
+    sv::Piece piece;
+    for (std::string& text : piece.texts) {
+        const std::size_t end = std::min(texts.find('\n'), texts.size());
+        text = std::string(texts.substr(0, end));
+        texts.remove_prefix(std::min(end + 1, texts.size()));
+    }
+    return piece;
+}
+// {"text": what the dialog shows, "refused": the first field refused or -1}
+std::string shopMeasure(std::string_view texts) {
+    const sv::Measured m = sv::measure(pieceOf(texts));
+    std::string out = "{\"text\":";
+    appendJson(out, std::string_view(m.text));
+    out += ",\"refused\":" + std::to_string(m.refused ? static_cast<int>(*m.refused) : -1) + '}';
+    return out;
+}
+// The measure stored in the measures' table: its row, or -1 when the piece
+// is refused.
+int shopPutMeasure(std::string_view texts) {
+    const sv::Measured m = sv::measure(pieceOf(texts));
+    if (!m.measure) return -1;
+    return static_cast<int>(tables().putMeasure(*m.measure));
+}
 
 std::string pictureSvg(bool paper) {
     return paper ? ppp::picture::svg(ppp::picture::kPaperInk, ppp::picture::kSheetCrop)
@@ -691,6 +859,9 @@ PPP_EXPORT void ppp_profile_svg(WebProfile* p, double width, double height, bool
 PPP_EXPORT void ppp_profile_sheet_text(WebProfile* p) { answer = p->sheetText(); }
 PPP_EXPORT void ppp_profile_sheet_html(WebProfile* p) { answer = p->sheetHtml(); }
 PPP_EXPORT void ppp_profile_sheet(WebProfile* p) { answer = p->sheet(); }
+PPP_EXPORT void ppp_profile_use_shop(WebProfile* p, bool none) { p->useShop(none ? nullptr : shopPassed()); }
+PPP_EXPORT void ppp_profile_bending_text(WebProfile* p) { answer = p->bendingText(); }
+PPP_EXPORT void ppp_profile_bending_html(WebProfile* p) { answer = p->bendingHtml(); }
 PPP_EXPORT int ppp_profile_blank(WebProfile* p, bool r12, const char* layers, std::size_t layersSize) {
     return answerBlank(p->blank(blankOptions(r12, {layers, layersSize})));
 }
@@ -718,3 +889,27 @@ PPP_EXPORT void ppp_sheet_footer() { answer = sheetFooter(); }
 PPP_EXPORT void ppp_no_drawing_words() { answer = noDrawingWords(); }
 PPP_EXPORT void ppp_replay_val(const char* text, std::size_t size) { answer = replayVal(arg(text, size)); }
 PPP_EXPORT void ppp_replay_str(const char* bits, std::size_t size) { answer = replayStr(arg(bits, size)); }
+
+PPP_EXPORT void ppp_shop_words() { answer = shopWords(); }
+// The shipped defaults in the three tables.
+PPP_EXPORT void ppp_shop_defaults() { tables() = sv::ShopTables(ppp::shop::defaults()); }
+PPP_EXPORT void ppp_shop_rows(int table) { answer = shopRows(tableOf(table)); }
+PPP_EXPORT void ppp_shop_set(int table, std::size_t row, std::size_t column, const char* text, std::size_t size) {
+    tables().set(tableOf(table), row, column, arg(text, size));
+}
+PPP_EXPORT void ppp_shop_add_row(int table) { tables().addRow(tableOf(table)); }
+PPP_EXPORT void ppp_shop_remove_row(int table, std::size_t row) { tables().removeRow(tableOf(table), row); }
+PPP_EXPORT void ppp_shop_check() { answer = shopCheck(); }
+// A file's bytes into a table: why they are refused (the table unchanged), or empty.
+PPP_EXPORT void ppp_shop_import(int table, const char* bytes, std::size_t size) {
+    answer = tables().import(tableOf(table), {bytes, size});
+}
+// A table's file: its bytes in `answer` (1), or why there is none (0).
+PPP_EXPORT int ppp_shop_export(int table) {
+    std::string why;
+    answer = tables().exportFile(tableOf(table), &why);
+    if (!why.empty()) answer = why;
+    return why.empty() ? 1 : 0;
+}
+PPP_EXPORT void ppp_shop_measure(const char* texts, std::size_t size) { answer = shopMeasure({texts, size}); }
+PPP_EXPORT int ppp_shop_put_measure(const char* texts, std::size_t size) { return shopPutMeasure({texts, size}); }

@@ -36,6 +36,18 @@ function pppWithStrings(strings, f) {
   }
 }
 
+// Calls f with `bytes` (a Uint8Array: a file's bytes, as they are) as a
+// pointer and a byte count.
+function pppWithBytes(bytes, f) {
+  const p = _malloc(bytes.length + 1);
+  try {
+    HEAPU8.set(bytes, p);
+    return f(p, bytes.length);
+  } finally {
+    _free(p);
+  }
+}
+
 // A blank (the profile's or the one-bend form's), from the call that left it
 // in the answer: {file: the DXF file's bytes} or {refusal: why there is none}.
 // The layer names the user kept go in one a line (contour, haut, bas, texte).
@@ -116,6 +128,26 @@ Module['Profile'] = class Profile {
   blank(r12, layers) {
     return pppBlank(pppWithStrings([pppLayers(layers)], (l, ln) => _ppp_profile_blank(this.self, r12 ? 1 : 0, l, ln)));
   }
+  // The « Atelier »'s last shop that passed, or none.
+  useShop(none = false) { _ppp_profile_use_shop(this.self, none ? 1 : 0); }
+  bendingText() { _ppp_profile_bending_text(this.self); return pppAnswer(); }
+  bendingHtml() { _ppp_profile_bending_html(this.self); return pppAnswer(); }
+};
+
+// The « Atelier »'s three tables (0 materials, 1 dies, 2 measures), held by
+// the module; a file imported or exported as its bytes.
+Module['shop'] = {
+  words() { _ppp_shop_words(); return pppAnswer(); },
+  defaults() { _ppp_shop_defaults(); },
+  rows(table) { _ppp_shop_rows(table); return pppAnswer(); },
+  set(table, row, column, text) { pppWithStrings([text], (t, tn) => _ppp_shop_set(table, row, column, t, tn)); },
+  addRow(table) { _ppp_shop_add_row(table); },
+  removeRow(table, row) { _ppp_shop_remove_row(table, row); },
+  check() { _ppp_shop_check(); return pppAnswer(); },
+  import(table, bytes) { pppWithBytes(bytes, (b, n) => _ppp_shop_import(table, b, n)); return pppAnswer(); },
+  export(table) { return pppBlank(_ppp_shop_export(table)); },
+  measure(texts) { pppWithStrings([texts.join('\n')], _ppp_shop_measure); return pppAnswer(); },
+  putMeasure(texts) { return pppWithStrings([texts.join('\n')], _ppp_shop_put_measure); },
 };
 
 Module['profileWords'] = () => { _ppp_profile_words(); return pppAnswer(); };

@@ -14,8 +14,8 @@
   const root = document.getElementById('vue-profil');
   const STORE = 'prise-par-pli:profil';
   const pageTitle = document.title;
-  const INPUTS = ['ep', 'ray', 'k', 'largeur', 'profil'];
-  const MARKED = ['profil', 'ep', 'ray', 'k', 'largeur', 'de'];
+  const INPUTS = ['ep', 'ray', 'k', 'matiere', 've', 'largeur', 'profil'];
+  const MARKED = ['profil', 'ep', 'ray', 'k', 'matiere', 've', 'largeur', 'de'];
 
   const el = (tag, attrs = {}, ...children) => {
     const e = document.createElement(tag);
@@ -66,6 +66,16 @@
   const readout = named(el('output', { role: 'status' }), 'de');
   const readoutText = document.createTextNode('');  // its text, rewritten in place
   readout.append(readoutText);
+  // The shop's: the material and the V typed or picked from the shop's
+  // (each list's choices from the module), the V used and the mass read only,
+  // the warnings in their own colour with their sign, apart from the red
+  // marks, heard as they change; on a phone one line, all of them on a tap.
+  const choices = (name) => el('datalist', { id: id(name) + '-choix' });
+  const readOnly = (name) => el('div', { className: 'p-field' },
+    el('span', { className: 'p-shown-label', text: words[name].label }),
+    el('div', { className: 'p-box' }, named(el('output', { 'aria-live': 'off' }), name)));
+  const warnings = named(el('div', { role: 'status', 'aria-live': 'polite', hidden: true }), 'avertissements');
+  warnings.style.color = W.warningColour;
   // The blank's file version, beside « Enregistrer le flan (DXF)… »: AutoCAD
   // 2000, or R12 for old CAM software (the choice kept with the one-bend
   // form's).
@@ -92,6 +102,7 @@
         el('span', { className: 'p-label', text: W.readoutLabel, 'aria-hidden': 'true' }),
         el('div', { className: 'p-box' }, readout, el('span', { className: 'p-badge', 'aria-hidden': 'true', hidden: true, text: '!' }))),
       el('div', { className: 'p-reason', 'aria-hidden': 'true', hidden: true, 'data-for': 'de' }),
+      warnings,
       el('div', { className: 'p-drawing' }, drawing, notCurrent)),
     el('div', { className: 'p-lines p-scroll' }, lines),
     el('div', { className: 'p-in' },
@@ -101,17 +112,24 @@
         row('fibre', choice('fibre', W.fibres, W.fibreWords)),
         row('k', field('k', { inputmode: 'decimal' })),
         row('cotes', choice('cotes', W.dims, W.dimsWords)),
+        row('matiere', field('matiere', { list: 'p-matiere-choix' })), choices('matiere'),
+        row('ve', field('ve', { list: 'p-ve-choix', inputmode: 'decimal' })), choices('ve'),
+        readOnly('veretenu'),
         row('largeur', field('largeur', { inputmode: 'decimal' })),
+        readOnly('masse'),
         row('profil', field('profil', { placeholder: '40 90 100 90 40' }))),
       el('label', { className: 'p-list-label', for: 'p-liste', text: words.liste.label }),
       el('div', { className: 'p-list p-scroll' }, list),
       el('div', { className: 'p-buttons' }, button('ajouter'), button('inserer'), button('supprimer')),
       el('div', { className: 'p-buttons' }, button('nouveau'), button('copier'), button('imprimer')),
-      el('div', { className: 'p-buttons' }, button('flan'), blankVersion)),
+      el('div', { className: 'p-buttons' }, button('flan'), blankVersion),
+      el('div', { className: 'p-buttons' }, button('copierpliage'), button('imprimerpliage'), button('atelier'))),
     el('div', { className: 'p-res' }, el('div', { className: 'p-label', text: words.resultats.label }),
       el('div', { className: 'p-scroll' }, results)));
   const sheetPage = el('div', { id: 'p-sheet', 'aria-hidden': 'true' });
-  document.body.append(sheetPage);
+  // The bending sheet as printed: the module's HTML of it.
+  const bendingPage = el('div', { id: 'p-fiche', 'aria-hidden': 'true' });
+  document.body.append(sheetPage, bendingPage);
 
   // -------------------------------------------------------------------------
   // The list of flanges and bends: a row per flange with the bend after it,
@@ -212,6 +230,7 @@
     // Heard with its length, as the one-bend read-out.
     if (readout.getAttribute('aria-label') !== state.deName) readout.setAttribute('aria-label', state.deName);
     applyMarks();
+    showShop();
     fillResults();
     draw();
     save();
@@ -275,8 +294,31 @@
     });
   }
   lines.append(head([0, 3, 4].map((c) => W.resultHeaders[c]), [0, 3, 4].map((c) => W.resultTips[c])), el('tbody'));
+  // The shop's lists, the V used, the mass and the warnings.
+  let warned = null;
+  function showShop() {
+    for (const [name, list] of [['matiere', state.materials], ['ve', state.dies]]) {
+      const data = document.getElementById(id(name) + '-choix');
+      const texts = list.filter((t) => t !== '');
+      if (data.dataset.choices === texts.join('\n')) continue;
+      data.dataset.choices = texts.join('\n');
+      data.replaceChildren(...texts.map((t) => el('option', { value: t })));
+    }
+    const put = (e, v) => { if (e.textContent !== v) e.textContent = v; };
+    put($('veretenu'), state.veretenu);
+    put($('masse'), state.masse);
+    const text = state.warnings.join('\n');
+    if (warned === text) return;
+    warned = text;
+    warnings.replaceChildren(...state.warnings.map((w) => el('p', { text: W.warningSign + w })));
+    warnings.hidden = text === '';
+    warnings.classList.remove('open');
+  }
+  // On a phone the warnings take one line until tapped.
+  warnings.addEventListener('click', () => warnings.classList.toggle('open'));
+
   function fillResults() {
-    fillTable(resultsBody, state.results, [0, 1, 2, 3, 4, 5]);
+    fillTable(resultsBody, state.results, W.resultHeaders.map((_, i) => i));
     fillTable(lines.tBodies[0], state.results.filter((r) => r[3] !== ''), [0, 3, 4]);
     const none = !state.results.some((r) => r[3] !== '');
     if (lines.hidden !== none) lines.hidden = none;
@@ -355,7 +397,7 @@
     const t = state.texts;
     try {
       localStorage.setItem(STORE, JSON.stringify({ texte: t.profil, ep: t.ep, ray: t.ray, k: t.k, largeur: t.largeur,
-        fibre: state.fibre, cotes: state.cotes }));
+        matiere: t.matiere, ve: t.ve, fibre: state.fibre, cotes: state.cotes }));
     } catch (_) { /* storage refused: nothing kept */ }
   }
   window.addEventListener('pagehide', store);
@@ -368,6 +410,8 @@
       profile.set('ray', String(kept.ray ?? ''));
       profile.set('k', String(kept.k ?? ''));
       profile.set('largeur', String(kept.largeur ?? ''));
+      profile.set('matiere', String(kept.matiere ?? ''));
+      profile.set('ve', String(kept.ve ?? ''));
       profile.set('fibre', String(kept.fibre ?? ''));
       profile.set('cotes', String(kept.cotes ?? ''));
       profile.set('profil', kept.texte);
@@ -416,7 +460,27 @@
     renderSheet();
     window.print();
   }
-  window.addEventListener('beforeprint', () => { if (shown()) renderSheet(); });
+  window.addEventListener('beforeprint', () => {
+    if (!printingBending) document.body.classList.remove('fiche-pliage');
+    if (shown()) renderSheet();
+  });
+
+  // The bending sheet (« Fiche de pliage »): copied as text and HTML, printed
+  // as the module writes it in HTML (its texts escaped there), alone on the
+  // page (the print style shows it instead of the profile sheet).
+  function copyBending() { return window.ppp.copyTexts(profile.bendingText(), profile.bendingHtml()); }
+  let printingBending = false;
+  function printBending() {
+    const html = new DOMParser().parseFromString(profile.bendingHtml(), 'text/html');
+    bendingPage.replaceChildren(...[...html.body.childNodes].map((n) => document.importNode(n, true)));
+    document.body.classList.add('fiche-pliage');
+    printingBending = true;
+    window.print();
+  }
+  window.addEventListener('afterprint', () => {
+    printingBending = false;
+    document.body.classList.remove('fiche-pliage');
+  });
 
   // The blank as a DXF file, downloaded (app.js offers it), or why there is
   // none, in the box that gives the focus back where it was.
@@ -449,6 +513,9 @@
   $('copier').addEventListener('click', copySheet);
   $('imprimer').addEventListener('click', printSheet);
   $('flan').addEventListener('click', saveBlank);
+  $('copierpliage').addEventListener('click', copyBending);
+  $('imprimerpliage').addEventListener('click', printBending);
+  $('atelier').addEventListener('click', () => { location.hash = '#atelier'; });
   blankVersion.addEventListener('change', () => window.ppp.keepBlankSettings({ version: blankVersion.value }));
 
   // The next control that Tab reaches in the view.
@@ -497,7 +564,16 @@
   });
   document.addEventListener('keydown', (ev) => {
     if (!shown() || !ev.ctrlKey || ev.altKey || ev.metaKey || document.getElementById('error').open) return;
-    if (ev.shiftKey && ev.code === 'KeyC') {
+    if (ev.shiftKey && ev.code === 'KeyF') {
+      ev.preventDefault();
+      copyBending();
+    } else if (ev.shiftKey && ev.code === 'KeyI') {
+      ev.preventDefault();
+      printBending();
+    } else if (ev.shiftKey && ev.code === 'KeyA') {
+      ev.preventDefault();
+      location.hash = '#atelier';
+    } else if (ev.shiftKey && ev.code === 'KeyC') {
       ev.preventDefault();
       copySheet();
     } else if (!ev.shiftKey && ev.code === 'KeyP') {
@@ -520,10 +596,18 @@
   });
 
   // -------------------------------------------------------------------------
-  // Showing and leaving the view (app.js follows the address's #profil).
-  const shown = () => document.body.classList.contains('profil-open');
-  function show(on) {
-    if (on === shown()) return;
+  // Showing and leaving the view (app.js follows the address's #profil, and
+  // #atelier for the « Atelier », which takes the view's place).
+  const atelierOpen = () => document.body.classList.contains('atelier-open');
+  const shown = () => document.body.classList.contains('profil-open') && !atelierOpen();
+  function show(on, atelier = false) {
+    if (on && atelier) {
+      openAtelier();
+      return;
+    }
+    const wasAtelier = atelierOpen();
+    if (wasAtelier) closeAtelier();
+    if (on === shown() && !wasAtelier) return;
     document.body.classList.toggle('profil-open', on);
     document.documentElement.classList.toggle('profil-open', on);
     root.hidden = !on;
@@ -539,10 +623,61 @@
       document.title = pageTitle;
     }
   }
+  // -------------------------------------------------------------------------
+  // The shop (« Atelier »): its three files' bytes kept in the browser, read
+  // into the module's tables at start. Files that cannot be read leave the
+  // shipped defaults in use, and stay as they are until the shop is edited.
+  const SHOP_STORE = 'prise-par-pli:atelier';
+  const SW = JSON.parse(Module.shop.words());
+  let shopStatus = '';
+  function loadShop() {
+    let kept = null;
+    try { kept = JSON.parse(localStorage.getItem(SHOP_STORE)); } catch (_) { kept = null; }
+    if (!kept || typeof kept !== 'object') return;
+    for (const [t, table] of SW.tables.entries()) {
+      if (typeof kept[table.file] !== 'string') continue;
+      const why = Module.shop.import(t, Uint8Array.from(kept[table.file], (c) => c.charCodeAt(0)));
+      if (why) {
+        Module.shop.defaults();
+        shopStatus = SW.readRefused + why;
+        break;
+      }
+    }
+    if (!shopStatus) shopStatus = SW.keptInBrowser;
+    Module.shop.check();
+  }
+  // The « Atelier » (atelier.js, fetched the first time it is opened).
+  let atelierLoading = null;
+  function openAtelier() {
+    document.body.classList.add('profil-open', 'atelier-open');
+    document.documentElement.classList.add('profil-open');
+    root.hidden = true;
+    if (!atelierLoading) atelierLoading = new Promise((resolve, reject) => {
+      const s = el('script', { src: 'atelier.js' });
+      s.onload = resolve;
+      s.onerror = reject;
+      document.body.append(s);
+    });
+    return atelierLoading.then(() => { if (atelierOpen()) window.pppAtelier.show(true); });
+  }
+  function closeAtelier() {
+    document.body.classList.remove('atelier-open');
+    if (window.pppAtelier) window.pppAtelier.show(false);
+  }
+  // The shop the tables last gave that passed (none: the replay's folder
+  // that could not be read), then everything recomputed.
+  function useShop(none = false) {
+    profile.useShop(none);
+    refresh();
+  }
+
+  loadShop();
+  profile.useShop();
   load();
   clearTimeout(saving);  // what was kept is kept already
   saving = 0;
   changed = false;
   root.dataset.ready = 'true';
-  window.pppProfile = { show, profile, refresh };
+  window.pppProfile = { show, profile, refresh, useShop, shopWords: SW, shopStore: SHOP_STORE,
+    shopStatus: () => shopStatus, state: () => state, words: W };
 })();

@@ -5,7 +5,7 @@
 # what it shows: the site must stay within its budget (web.site-size).
 file(REMOVE_RECURSE ${SITE_DIR})
 file(MAKE_DIRECTORY ${SITE_DIR})
-foreach(f index.html ppp.css app.js profile.js profile.css manifest.webmanifest guide.html)
+foreach(f index.html ppp.css app.js profile.js atelier.js profile.css manifest.webmanifest guide.html)
   file(COPY ${SOURCE_DIR}/${f} DESTINATION ${SITE_DIR})
 endforeach()
 file(COPY ${WASM_DIR}/ppp.js ${WASM_DIR}/ppp.wasm DESTINATION ${SITE_DIR})
@@ -21,7 +21,7 @@ if(NOT EXISTS ${SOURCE_DIR}/node_modules/terser OR NOT EXISTS ${SOURCE_DIR}/node
   message(FATAL_ERROR "terser or clean-css is missing: run `npm ci` in ${SOURCE_DIR} (make web does)")
 endif()
 file(COPY_FILE ${GUIDE} ${SITE_DIR}/guide-utilisateur.html)
-execute_process(COMMAND ${NODE} ${SOURCE_DIR}/minify.mjs ${SITE_DIR} index.html app.js profile.js ppp.js profile.css
+execute_process(COMMAND ${NODE} ${SOURCE_DIR}/minify.mjs ${SITE_DIR} index.html app.js profile.js atelier.js ppp.js profile.css
                         guide.html guide-utilisateur.html manifest.webmanifest icon.svg
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -55,7 +55,7 @@ foreach(size 192 512)
   endif()
 endforeach()
 
-set(files ./ index.html profile.js profile.css ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png
+set(files ./ index.html profile.js atelier.js profile.css ppp.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png
           guide.html guide-utilisateur.gz)
 set(digests "")
 set(list "")

@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
-import { join, relative } from 'node:path';
+import { dirname, join, relative } from 'node:path';
 import { serveSite, settle, sourceDir } from './harness.mjs';
 import { openEngine } from './engines.mjs';
 import { play, sameOutput } from './replay.mjs';
@@ -44,15 +44,16 @@ async function type(id, text) {
 const readout = () => page.evaluate(() => document.getElementById('de').textContent);
 
 // The one-bend form's scenario files, the profile window's (played on the
-// profile view) and the blanks' (the DXF files the page offers).
-const scripts = ['scenarios', 'profile', 'dxf'].flatMap((folder) => readdirSync(join(sourceDir, 'tests', folder))
+// profile view), the blanks' (the DXF files the page offers) and the shop's
+// (its folders imported through the « Atelier »).
+const scripts = ['scenarios', 'profile', 'dxf', 'atelier'].flatMap((folder) => readdirSync(join(sourceDir, 'tests', folder))
   .filter((f) => f.endsWith('.ppp')).sort().map((f) => join(sourceDir, 'tests', folder, f)));
 for (const script of scripts) {
   test(relative(join(sourceDir, 'tests'), script), async () => {
     await open();
     let actual;
     try {
-      actual = await play(page, readFileSync(script, 'utf8'));
+      actual = await play(page, readFileSync(script, 'utf8'), dirname(script));
     } finally {
       // One session plays every file: the profile the page keeps (written when
       // the page goes away) is not the next file's.
@@ -64,6 +65,37 @@ for (const script of scripts) {
     sameOutput(assert, actual, readFileSync(script.replace(/\.ppp$/, '.out')));
   });
 }
+
+// The bending sheet as the print style lays it out (its print rules applied
+// to the screen): the module's sheet alone, its force and its warning.
+test('« Imprimer la fiche de pliage… » prints the bending sheet alone', async () => {
+  await open(url + '#profil');
+  while (!await page.evaluate(() => document.getElementById('vue-profil')?.dataset.ready === 'true'
+    && !document.getElementById('vue-profil').hidden))
+    await new Promise((r) => setTimeout(r, 25));
+  await page.click('#p-ray');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
+  await type('p-matiere', 'Acier S235');
+  await type('p-ve', '16');
+  await type('p-largeur', '1000');
+  await type('profil', '8 90 100 90 40');
+  await page.evaluate(() => { window.print = () => { window.printed = (window.printed || 0) + 1; }; });
+  await page.click('#p-imprimerpliage');
+  const [printed, text] = await page.evaluate(() => {
+    for (const sheet of document.styleSheets)
+      for (const rule of sheet.cssRules) if (rule.media && rule.media.mediaText.includes('print')) rule.media.appendMedium('screen');
+    return [window.printed, document.body.innerText];
+  });
+  assert.equal(printed, 1);
+  for (const expected of ['Fiche de pliage', '149,1', 'Avertissement'])
+    assert.ok(text.includes(expected), `${expected} in\n${text}`);
+  assert.ok(!text.includes('Fiche de profil') && !text.includes('Nouveau profil'), `the bending sheet alone:\n${text}`);
+  await page.evaluate(() => {
+    window.dispatchEvent(new Event('pagehide'));
+    localStorage.clear();
+  });
+});
 
 test('a fault opens the modal error box; OK gives the form back', async () => {
   await open();

@@ -43,6 +43,10 @@ async function firefox() {
     evaluate: (fn, arg) => p.evaluate(fn, arg),
     inputValue: (selector) => p.$eval(selector, (e) => e.value),
     isChecked: (selector) => p.$eval(selector, (e) => e.checked),
+    // A file chosen in a file input, as the user's file dialog does.
+    async setInputFiles(selector, path) {
+      await (await p.$(selector)).uploadFile(path);
+    },
     dispatchEvent: (selector, type) =>
       p.$eval(selector, (e, t) => e.dispatchEvent(new Event(t, { bubbles: true })), type),
     keyboard: {
@@ -170,6 +174,8 @@ async function webkit() {
     evaluate,
     inputValue: (selector) => evaluate((s) => document.querySelector(s).value, selector),
     isChecked: (selector) => evaluate((s) => document.querySelector(s).checked, selector),
+    // A file chosen in a file input: its path typed into it, as WebDriver has it.
+    setInputFiles: async (selector, path) => (await driver.findElement(By.css(selector))).sendKeys(path),
     dispatchEvent: (selector, type) =>
       evaluate(([s, t]) => { document.querySelector(s).dispatchEvent(new Event(t, { bubbles: true })); },
         [selector, type]),

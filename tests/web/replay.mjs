@@ -43,9 +43,31 @@
 // it offered, window.ppp.offered) and printed with its size, byte for byte;
 // the box that says why there is none is read and closed.
 //
+// The shop, on the profile view and the « Atelier » (#atelier, opened with
+// the view's « Atelier… » button and left with its back link):
+//
+//   profil-matiere, profil-ve TEXT   as the other fields (#p-matiere, #p-ve)
+//   atelier DOSSIER      the folder's three files imported, each through its
+//                        table's own import input (#a-importer-matieres...,
+//                        the file chosen as a user chooses it), a file the
+//                        folder lacks from the shipped defaults
+//                        (data/atelier); a file refused prints the status
+//                        line's why as the replay tool words it ("atelier
+//                        « DOSSIER » : why"), and so does a folder that does
+//                        not exist; either leaves the profile view without a
+//                        shop, as the replay tool does (the page's own hook:
+//                        no user action takes the page's shop away)
+//   atelier-defaut       the three shipped files imported
+//   atelier-show         read from the view: the material's and V's fields,
+//                        « Vé retenu », the results' shop columns, « Masse »,
+//                        the warnings (their sign taken off), the marks of
+//                        matiere and ve
+//
 // An error box that opens is printed as "error [MESSAGE]" and closed with its
 // OK button.
-import { settle } from './harness.mjs';
+import { existsSync, statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { settle, sourceDir } from './harness.mjs';
 
 const FIELDS = ['ce1', 'ci1', 'ci2', 'ce2', 'ep', 'ray', 'ang', 'hi', 'he'];
 const KEYS = { enter: 'Enter', tab: 'Tab', backtab: 'Shift+Tab', arrow: 'ArrowDown' };
@@ -103,24 +125,44 @@ async function marks(page) {
 
 // The profile view.
 const PROFILE_TEXTS = { profil: 'profil', 'profil-ep': 'p-ep', 'profil-ray': 'p-ray', 'profil-k': 'p-k',
-  'profil-largeur': 'p-largeur' };  // ids
+  'profil-largeur': 'p-largeur', 'profil-matiere': 'p-matiere', 'profil-ve': 'p-ve' };  // ids
 const PROFILE_CHOICES = { 'profil-fibre': 'fibre', 'profil-cotes': 'cotes' };
-const isProfileCommand = (cmd) => cmd.startsWith('profil');
+const isProfileCommand = (cmd) => cmd.startsWith('profil') || cmd.startsWith('atelier');
 
 // Waits until `fn` holds in the page (the profile view loads its script and
 // style the first time); the test's own limit stops a view that never comes.
 async function until(page, fn, arg) {
   while (!await page.evaluate(fn, arg)) await new Promise((r) => setTimeout(r, 25));
 }
-const profileShown = () => document.body.classList.contains('profil-open')
-  && document.getElementById('vue-profil').dataset.ready === 'true';
+// Where the page is: the one-bend form, the profile view or the « Atelier ».
+const at = () => {
+  const shop = document.getElementById('atelier');
+  if (document.body.classList.contains('atelier-open')) return shop && !shop.hidden ? 'atelier' : 'loading';
+  return document.body.classList.contains('profil-open')
+    && document.getElementById('vue-profil').dataset.ready === 'true' ? 'profil' : 'form';
+};
+const atView = (target) => {
+  const shop = document.getElementById('atelier');
+  if (document.body.classList.contains('atelier-open')) return target === 'atelier' && shop && !shop.hidden;
+  return target === (document.body.classList.contains('profil-open')
+    && document.getElementById('vue-profil').dataset.ready === 'true' ? 'profil' : 'form');
+};
 
-async function toView(page, profile) {
-  if (await page.evaluate(profileShown) === profile) return;
-  await page.click(profile ? '#plis' : '#p-retour');
-  await until(page, profile ? profileShown : () => !document.body.classList.contains('profil-open'));
-  await settle(page);
+// To `target` ('form', 'profil' or 'atelier') by the page's own links.
+async function goTo(page, target) {
+  for (;;) {
+    const where = await page.evaluate(at);
+    if (where === target) return;
+    let next;
+    if (where === 'atelier') next = ['#a-retour', 'profil'];
+    else if (where === 'profil') next = target === 'atelier' ? ['#p-atelier', 'atelier'] : ['#p-retour', 'form'];
+    else next = ['#plis', 'profil'];
+    await page.click(next[0]);
+    await until(page, atView, next[1]);
+    await settle(page);
+  }
 }
+const toView = (page, profile) => goTo(page, profile ? 'profil' : 'form');
 
 async function profileShow(page) {
   const s = await page.evaluate(() => {
@@ -156,9 +198,104 @@ async function profileShow(page) {
   return out + (marks.length ? marks.join('\n') + '\n' : 'no marks\n');
 }
 
-async function profileLine(page, cmd, arg, out) {
+// The marks of the view's fields (or read-out) named, as "mark NAME [WORDS]",
+// or what is shown only in part; null for each unmarked.
+const viewMarks = (page, names) => page.evaluate((list) => list.map((name) => {
+  const target = document.getElementById(name === 'profil' ? name : 'p-' + name);
+  const badge = target.parentElement.querySelector('.p-badge');
+  const reason = document.querySelector(`#vue-profil .p-reason[data-for="${name}"]`);
+  const framed = getComputedStyle(target).outlineColor === 'rgb(200, 0, 0)'
+    && getComputedStyle(target).outlineStyle !== 'none';
+  const badged = getComputedStyle(badge).display !== 'none';
+  const written = getComputedStyle(reason).display !== 'none' ? reason.textContent : '';
+  if (!framed && !badged && !written) return null;
+  const described = target.getAttribute('aria-description') || '';
+  if (!framed || !badged || !written || !described.startsWith(written) || !target.title.startsWith(written))
+    return `shown in part: frame ${framed}, badge ${badged}, reason ${written}, description ${described}`;
+  return `mark ${name} [${written}]`;
+}), names);
+
+// atelier-show, read from the profile view.
+async function shopShow(page) {
+  const s = await page.evaluate(() => {
+    const $ = (n) => document.getElementById('p-' + n);
+    const warnings = $('avertissements');
+    return {
+      matiere: $('matiere').value, ve: $('ve').value, veretenu: $('veretenu').textContent, masse: $('masse').textContent,
+      rows: [...$('resultats').tBodies[0].rows].map((tr) => [...tr.cells].map((c) => c.textContent)),
+      warnings: warnings.hidden ? [] : [...warnings.querySelectorAll('p')].map((p) => p.textContent),
+      words: window.pppProfile.words,
+    };
+  });
+  const W = s.words;
+  let out = `matiere [${s.matiere}]\nve [${s.ve}]\n`;
+  if (s.rows.length) {
+    if (s.veretenu !== '') {
+      const proposed = s.veretenu.endsWith(W.proposed);
+      out += `ve retenu [${proposed ? s.veretenu.slice(0, -W.proposed.length) : s.veretenu}]${proposed ? ' propose' : ''}\n`;
+    }
+    const source = Object.fromEntries(W.sources);
+    s.rows.filter((r) => r[5] === '').forEach((r, i) => {
+      out += `pli ${i + 1} rayon [${r[6]}] source ${source[r[7]] ?? `?${r[7]}`}`;
+      if (r[8] !== '') out += ` force [${r[8]}]`;
+      if (r[9] !== '') out += ` aile-min [${r[9]}]`;
+      out += '\n';
+    });
+    if (s.masse !== '') out += `masse [${s.masse}]\n`;
+  }
+  for (const w of s.warnings) {
+    if (!w.startsWith(W.warningSign)) throw new Error(`a warning without its sign: ${w}`);
+    out += `avertissement [${w.slice(W.warningSign.length)}]\n`;
+  }
+  if (!s.warnings.length) out += 'no warnings\n';
+  for (const m of await viewMarks(page, ['matiere', 've'])) if (m !== null) out += m + '\n';
+  return out;
+}
+
+// The tables of the « Atelier », in the order of its files.
+const SHOP_FILES = [['matieres', 'matieres.csv'], ['ves', 'outils.csv'], ['mesures', 'mesures.csv']];
+
+// A file imported into a table through its import input; the status line's
+// why when the page refuses it, else null.
+async function importFile(page, table, path) {
+  const before = await page.evaluate(() => Number(document.getElementById('atelier').dataset.imports || 0));
+  await page.setInputFiles(`#a-importer-${table}`, path);
+  await until(page, (n) => Number(document.getElementById('atelier').dataset.imports || 0) > n, before);
+  return page.evaluate(() => {
+    const refused = window.pppProfile.shopWords.importRefused;
+    const status = document.getElementById('a-etat').textContent;
+    return status.startsWith(refused) ? status.slice(refused.length) : null;
+  });
+}
+
+// atelier DOSSIER (from `dir`, the scenario's folder), or the defaults.
+async function shopFolder(page, folder, dir, out) {
+  const path = folder === null ? null : resolve(dir, folder);
+  const noShop = async (why) => {
+    out.push(`error [${why}]\n`);
+    await goTo(page, 'profil');
+    await page.evaluate(() => window.pppProfile.useShop(true));
+  };
+  if (path !== null && !(existsSync(path) && statSync(path).isDirectory()))
+    return noShop(`le dossier d'atelier « ${folder} » n'existe pas`);
+  await goTo(page, 'atelier');
+  for (const [table, file] of SHOP_FILES) {
+    const own = path !== null && existsSync(join(path, file));
+    const why = await importFile(page, table, own ? join(path, file) : join(sourceDir, 'data', 'atelier', file));
+    if (why !== null) return noShop(`atelier « ${folder} » : ${why}`);
+  }
+}
+
+async function profileLine(page, cmd, arg, out, dir) {
+  if (cmd === 'atelier') {
+    if (arg === '') throw new BadCommand('atelier needs a folder');
+    return shopFolder(page, arg, dir, out);
+  }
+  if (cmd === 'atelier-defaut') return shopFolder(page, null, dir, out);
   await toView(page, true);
-  if (cmd in PROFILE_TEXTS) {
+  if (cmd === 'atelier-show') {
+    out.push(await shopShow(page));
+  } else if (cmd in PROFILE_TEXTS) {
     const id = '#' + PROFILE_TEXTS[cmd];
     await page.click(id);
     await settle(page);
@@ -232,11 +369,11 @@ const split = (s) => {
   return i < 0 ? [s, ''] : [s.slice(0, i), s.slice(i + 1)];
 };
 
-async function line(page, text, out) {
+async function line(page, text, out, dir) {
   if (text === '' || text.startsWith('#')) return;
   const [cmd, arg] = split(text);
   if (isProfileCommand(cmd)) {
-    await profileLine(page, cmd, arg, out);
+    await profileLine(page, cmd, arg, out, dir);
     await settle(page);
     return;
   }
@@ -300,12 +437,13 @@ async function line(page, text, out) {
 
 // Plays a whole script on a page showing the form as first shown; returns
 // what the replay tool would print, as bytes (text in UTF-8, a DXF file's
-// bytes as they are).
-export async function play(page, script) {
+// bytes as they are). `dir`: the folder the script names its shop folders
+// from (its own, as run_scenario.sh runs it).
+export async function play(page, script, dir = '.') {
   const out = [];
   const lines = script.split('\n');
   if (lines[lines.length - 1] === '') lines.pop();
-  for (const l of lines) await line(page, l, out);
+  for (const l of lines) await line(page, l, out, dir);
   return Buffer.concat(out.map((o) => (typeof o === 'string' ? Buffer.from(o) : o)));
 }
 
