@@ -496,6 +496,8 @@ void ProfileWindow::load() {
     setText(control(Control::K), form_.text(Input::K));
     setText(control(Control::Width), form_.text(Input::Width));
     fillChoices();
+    setText(control(Control::Material), form_.text(Input::Material));
+    setText(control(Control::Die), form_.text(Input::Die));
     fillList();
     applyForm();
 }
@@ -617,6 +619,18 @@ void ProfileWindow::openShop() {
         const shop::Shop& current = form_.shop() ? *form_.shop() : shop::defaults();
         shop_ = std::make_unique<ShopWindow>(instance_, hwnd_, current, shop::userFolder(), shopReadError_,
                                              [this](std::shared_ptr<const shop::Shop> kept) { setShop(std::move(kept)); });
+        // « Mesurer un pli… » starts from the profile's material, thickness and V.
+        shop_->pieceStart = [this] {
+            shopview::Piece piece;
+            auto put = [&](shopview::PieceField f, std::string text) {
+                const auto first = text.find_first_not_of(' ');
+                piece.texts[static_cast<std::size_t>(f)] = first == std::string::npos ? std::string() : text.substr(first);
+            };
+            put(shopview::PieceField::Material, form_.text(Input::Material));
+            put(shopview::PieceField::Thickness, form_.text(Input::Thickness));
+            if (form_.die()) put(shopview::PieceField::Die, ProfileForm::number(*form_.die()));
+            return piece;
+        };
     }
     shop_->show();
 }

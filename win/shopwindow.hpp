@@ -63,7 +63,11 @@ public:
     void exportTable();   // the save dialog, then the table's file
     // « Mesurer un pli… »: the dialog (modeless, over this window), its
     // fields as `piece` gives them; its window.
-    HWND openMeasure(const shopview::Piece& piece = {});
+    HWND openMeasure(const shopview::Piece& piece);
+    // ... from its button: the piece `pieceStart` gives (the profile's
+    // material, thickness and V), else empty fields.
+    HWND openMeasure() { return openMeasure(pieceStart ? pieceStart() : shopview::Piece{}); }
+    std::function<shopview::Piece()> pieceStart;
     HWND measureDialog() const { return measure_; }
 
     // The editor of a cell: opened on the current cell (with `typed` in place

@@ -11,6 +11,7 @@
 //   radius typed, is 172.94 computed; the test piece 100 / 51,85 / 51,85 at
 //   90° stored from the dialog makes it 172.60, and the shop is written into
 //   the user's folder;
+// - the material, the V and the width read again by a new window;
 // - a cell typed into through its editor: refused, the status line says why
 //   and the user's file is left alone; mended, the shop is written again;
 // - « Imprimer la fiche de pliage… » of a part warned (8 90 100 90 40 on a
@@ -304,6 +305,13 @@ int wmain(int argc, wchar_t** argv) {
         picture(p.shopWindow()->handle(), argv[3]);
     }
     importExport(p, shops, out);
+    // The material, the V and the width are kept with the rest of the profile.
+    {
+        ppp::win::ProfileWindow again(GetModuleHandleW(nullptr), nullptr);
+        expect("a window opened again: its material", "Acier S235", text(again.control(Control::Material)));
+        expect("... its V", "16", text(again.control(Control::Die)));
+        expect("... its width", "1000", text(again.control(Control::Width)));
+    }
     if (failures == 0) std::cout << "all shop checks passed\n";
     return failures == 0 ? 0 : 1;
 }
