@@ -113,6 +113,24 @@ test('a table imported then exported gives the same file; a refused cell or file
   });
 });
 
+test('a kept shop that cannot be read: said, the defaults used, the kept files left until an edit', async () => {
+  await withPage({}, async (page) => {
+    const broken = JSON.stringify({ 'matieres.csv': 'matière;rm;rayon/vé;masse volumique\nAcier S235;4x0;0,16;7,85\n' });
+    await page.evaluate((b) => localStorage.setItem('prise-par-pli:atelier', b), broken);
+    await page.reload();
+    await toProfile(page);
+    await uChannel(page);
+    assert.equal(await text(page, 'p-de'), '  172.94');
+    await toAtelier(page);
+    assert.match(await status(page),
+      /^L'atelier n'a pas pu être lu, les données d'origine sont utilisées : matieres\.csv, ligne 2, colonne rm/);
+    assert.equal(await page.evaluate(() => localStorage.getItem('prise-par-pli:atelier')), broken);
+    await type(page, 'a-matieres-0-1', '430');
+    assert.equal(await status(page), 'Enregistré dans ce navigateur.');
+    assert.notEqual(await page.evaluate(() => localStorage.getItem('prise-par-pli:atelier')), broken);
+  });
+});
+
 test('« Mesurer un pli » stores a measure that changes the profile\'s length, kept for the next visit', async () => {
   await withPage({}, async (page) => {
     await toProfile(page);
