@@ -7,6 +7,8 @@
 // - the « Atelier » window's « Importer… » then « Exporter… » of each table
 //   of the shop folder SHOPS/essais: the bytes the batch tool reads, and the
 //   same bytes again once the exported file is imported;
+// - a user's shop that cannot be read: said in the « Atelier » window's
+//   status line, the defaults used, the user's file left as it is;
 // - « Mesurer un pli… »: a U channel 40/100/40 in Acier S235, 2 mm, V 16, no
 //   radius typed, is 172.94 computed; the test piece 100 / 51,85 / 51,85 at
 //   90° stored from the dialog makes it 172.60, and the shop is written into
@@ -280,6 +282,27 @@ int wmain(int argc, wchar_t** argv) {
     fs::remove_all(data, ec);
     fs::create_directories(out, ec);
     _wputenv_s(L"APPDATA", data.wstring().c_str());
+
+    // A user's shop that cannot be read: the « Atelier » window says so, the
+    // defaults are used, and the user's file is left as it is.
+    {
+        const fs::path folder = fs::u8path(ppp::shop::userFolder());
+        fs::create_directories(folder, ec);
+        const std::string broken = "matiere;rm;rayon/ve;masse volumique\nAcier S235;4x0;0,16;7,85\n";
+        std::ofstream(folder / "matieres.csv", std::ios::binary) << broken;
+        ppp::win::ProfileWindow probe(GetModuleHandleW(nullptr), nullptr);
+        probe.openShop();
+        const std::string status = vcl::toUtf8(probe.shopWindow()->status());
+        const std::string said = ppp::shopview::kReadRefused;
+        expect("a shop that cannot be read: the status line says so", "yes",
+               status.rfind(said, 0) == 0 && status.find("4x0") != std::string::npos ? "yes" : status);
+        expect("... the shipped materials are used", "yes",
+               probe.form().shop() && probe.form().shop()->materials.size() == ppp::shop::defaults().materials.size()
+                   ? "yes"
+                   : "no");
+        expect("... the user's file is left as it is", broken, bytesOf(folder / "matieres.csv"));
+    }
+    fs::remove_all(data, ec);
 
     ppp::win::ProfileWindow p(GetModuleHandleW(nullptr), nullptr);
     p.show();
