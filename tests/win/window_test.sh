@@ -467,6 +467,29 @@ if [ -n "$pid" ]; then
       /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2}
       END {print w "x" h "+" x "+" y}')" +repage "$(dirname "$shot")/profil-windows.png"
   fi
+  # « Atelier… » (Ctrl+Shift+A) opens the shop's window; Escape closes it.
+  xdotool windowfocus --sync "$pid" 2>/dev/null
+  xdotool key ctrl+shift+a
+  shop=""
+  while waiting; do
+    shop=$(xdotool search --onlyvisible --name "^Atelier\$" 2>/dev/null | head -n 1)
+    [ -n "$shop" ] && break
+    sleep 0.25
+  done
+  if [ -n "$shop" ]; then
+    echo "ok: Ctrl+Shift+A opens the « Atelier » window"
+    xdotool windowfocus --sync "$shop" 2>/dev/null
+    xdotool key Escape
+    while waiting && xdotool search --onlyvisible --name "^Atelier\$" >/dev/null 2>&1; do sleep 0.25; done
+    if xdotool search --onlyvisible --name "^Atelier\$" >/dev/null 2>&1; then
+      fail "Escape left the « Atelier » window open"
+    else
+      echo "ok: Escape closes the « Atelier » window"
+    fi
+    xdotool windowfocus --sync "$pid" 2>/dev/null
+  else
+    fail "Ctrl+Shift+A opened no « Atelier » window"
+  fi
   # Alt+P puts the focus in « Profil », its text selected; a flange shorter
   # than its bends' setbacks is refused: a red frame around the field.
   xdotool key alt+p
