@@ -462,7 +462,8 @@
   }
   window.addEventListener('beforeprint', () => {
     if (!printingBending) document.body.classList.remove('fiche-pliage');
-    if (shown()) renderSheet();
+    // From the « Atelier » too, the profile's sheet is the one printed.
+    if (shown() || atelierOpen()) renderSheet();
   });
 
   // The bending sheet (« Fiche de pliage »): copied as text and HTML, printed
