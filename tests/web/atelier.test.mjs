@@ -136,7 +136,9 @@ test('« Mesurer un pli » stores a measure that changes the profile\'s length, 
     await toProfile(page);
     await uChannel(page);
     assert.equal(await text(page, 'p-de'), '  172.94');
-    await toAtelier(page);
+    // Ctrl+Maj+A opens the « Atelier », as its button does.
+    await page.keyboard.press('Control+Shift+KeyA');
+    await page.waitForSelector('#atelier[data-ready="true"]:not([hidden])');
     await page.click('#a-mesurer');
     // The piece starts from the profile's material, thickness and V.
     assert.deepEqual(await page.evaluate(() => ['m-matiere', 'm-ep', 'm-ve'].map((i) => document.getElementById(i).value)),
@@ -184,6 +186,12 @@ test('the bending sheet: copied as text and HTML, printed alone, its warning wri
     await page.evaluate(() => { window.print = () => { window.printed = (window.printed || 0) + 1; }; });
     await page.click('#p-imprimerpliage');
     assert.equal(await page.evaluate(() => window.printed), 1);
+    // The same from the keyboard: Ctrl+Maj+F copies, Ctrl+Maj+I prints.
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await copying(page, () => page.keyboard.press('Control+Shift+KeyF'));
+    assert.match(await page.evaluate(() => navigator.clipboard.readText()), /^Fiche de pliage\n/);
+    await page.keyboard.press('Control+Shift+KeyI');
+    assert.equal(await page.evaluate(() => window.printed), 2);
     const dir = mkdtempSync(join(tmpdir(), 'ppp-bending-print-'));
     try {
       const pdf = join(dir, 'fiche.pdf');
