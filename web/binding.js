@@ -48,8 +48,9 @@ function pppWithBytes(bytes, f) {
   }
 }
 
-// A blank (the profile's or the one-bend form's), from the call that left it
-// in the answer: {file: the DXF file's bytes} or {refusal: why there is none}.
+// A blank (the profile's or the one-bend form's), or a table of the shop's
+// exported, from the call that left it in the answer: {file: the file's
+// bytes} or {refusal: why there is none}.
 // The layer names the user kept go in one a line (contour, haut, bas, texte).
 function pppBlank(made) {
   const p = _ppp_answer_data(), n = _ppp_answer_size();
