@@ -20,15 +20,20 @@
   const view = {
     text(name, text) {
       const e = controls[name];
-      e.value = text;
+      if (e.value !== text) e.value = text;
       e.setSelectionRange(0, 0);  // a written text shows from its start
       echo(name);
       sheetChanged();
     },
     readout(text, accessibleName) {
       const de = controls.de;
-      de.textContent = text;
-      de.setAttribute('aria-label', accessibleName);
+      // Its one text node rewritten in place, rather than replaced.
+      if (de.firstChild && de.firstChild === de.lastChild && de.firstChild.nodeType === Node.TEXT_NODE) {
+        if (de.firstChild.data !== text) de.firstChild.data = text;
+      } else {
+        de.textContent = text;
+      }
+      if (de.getAttribute('aria-label') !== accessibleName) de.setAttribute('aria-label', accessibleName);
       sheetChanged();
     },
     checked(name, checked) {
