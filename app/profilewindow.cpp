@@ -641,6 +641,10 @@ void ProfileWindow::openShop() {
         shopWindow_ = new ShopWindow(form_.shop() ? *form_.shop() : shop::defaults(), shopReadError_, this);
         connect(shopWindow_, &ShopWindow::shopChanged, this,
                 [this](std::shared_ptr<const shop::Shop> shop) { setShop(std::move(shop)); });
+        shopWindow_->pieceStart = [this] {
+            return std::array<QString, 3>{qs(form_.text(Input::Material)), qs(form_.text(Input::Thickness)),
+                                          qs(form_.text(Input::Die))};
+        };
     }
     shopWindow_->show();
     shopWindow_->raise();

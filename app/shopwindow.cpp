@@ -321,6 +321,11 @@ void ShopWindow::measureTyped() {
 }
 
 void ShopWindow::openMeasure() {
+    if (pieceStart) {
+        const std::array<QString, 3> start = pieceStart();
+        for (std::size_t i = 0; i < start.size(); ++i)
+            if (pieceFields_[i]->text().isEmpty()) pieceFields_[i]->setText(start[i].trimmed());
+    }
     measure_->open();
     pieceFields_[0]->setFocus(Qt::OtherFocusReason);
 }

@@ -54,7 +54,10 @@ public:
     void importTable();
     void exportTable();
     // « Mesurer un pli… »: the dialog (object name "mesure"), shown window-modal.
+    // Its material, thickness and V start from `pieceStart` (the profile's)
+    // where they are empty.
     void openMeasure();
+    std::function<std::array<QString, 3>()> pieceStart;
     QDialog* measureDialog() const { return measure_; }
 
 signals:

@@ -14,7 +14,7 @@
 //
 // Measuring a bend: bend a strip of a known cut length L, measure its two
 // outer flanges a and b; the bend's compensation for outer dimensions is
-//   v = L − a − b            100 − 51,85 − 51,85 = −3,7
+//   v = L − a − b            100 − 51,85 − 51,85 = -3,7 (the number as the files write it)
 // stored with the material, thickness, V and angle the piece was bent with.
 #pragma once
 
@@ -100,7 +100,7 @@ struct Piece {
 struct Measured {
     std::optional<shop::Measure> measure;  // when every field is read
     std::optional<PieceField> refused;     // the first field refused
-    std::string text;                      // "v = 100 − 51,85 − 51,85 = −3,7 mm", or why not
+    std::string text;                      // "v = 100 − 51,85 − 51,85 = -3,7 mm", or why not
 };
 // Reads the piece: a material named; a thickness, V, cut length and two
 // flanges above 0; an angle above 0 and below 180; a remark or none. v is
