@@ -8,8 +8,9 @@
 //     ppp-interactive, taken in the same loads) beside the minimal page's
 //     first paint: three runs, each within its goal;
 //   - a keystroke in the one-bend form to its dependent fields written, over
-//     200 keys, median and worst, and what of it is the page's own work; in
-//     Chromium;
+//     200 keys, median and worst, and what of it is the page's own work,
+//     beside the same keys in the minimal page (the browser's edit alone, the
+//     figure's floor on the machine); in Chromium;
 //   - a keystroke in the profile view holding 50 bends to the next frame,
 //     over 200 keys, in Chromium and Firefox ESR; then keys checked one by one:
 //     after the frame, every result and the drawing are the module's;
@@ -208,12 +209,14 @@ try {
   // first listener, on the window, capturing) to the input handled (after the
   // field's own handler, which hands the edit to the form and writes every
   // dependent field); between the two, the browser's own edit of the field
-  // (from beforeinput to input) is the same in any page.
-  {
+  // (from beforeinput to input) is the same in any page. The same keys in the
+  // minimal page's ci1, which has no handler, are the browser's part alone:
+  // the floor of this figure on the machine, measured in the same run.
+  async function ci1Typing(address, form) {
     const context = await browser.newContext();
     const page = await context.newPage();
-    await page.goto(url + 'site/');
-    await page.waitForSelector('html[data-ready="true"]', { state: 'attached' });
+    await page.goto(address);
+    if (form) await page.waitForSelector('html[data-ready="true"]', { state: 'attached' });
     await page.click('#ci1');
     await page.keyboard.press('Control+A');
     await page.evaluate(() => {
@@ -232,14 +235,19 @@ try {
         requestAnimationFrame(() => setTimeout(() => b.framed.push(performance.now() - t0), 0));
       });
     });
-    const before = await page.inputValue('#he');
+    const before = form && await page.inputValue('#he');
     for (let i = 0; i < 200; ++i) {
       await page.keyboard.press(i % 4 === 3 ? 'Backspace' : String(1 + ((i * 7) % 9)));
-      if (i === 0 && await page.inputValue('#he') === before) throw new Error('he did not follow ci1');
+      if (form && i === 0 && await page.inputValue('#he') === before) throw new Error('he did not follow ci1');
     }
     await page.waitForFunction(() => window.pppBench.framed.length === 200);
-    const { handled, own, framed } = await page.evaluate(() => window.pppBench);
+    const times = await page.evaluate(() => window.pppBench);
     await context.close();
+    return times;
+  }
+  {
+    const { handled, own, framed } = await ci1Typing(url + 'site/', true);
+    const plain = await ci1Typing(url + 'minimal.html', false);
     const m = median(handled);
     console.log('## A keystroke in the one-bend form (ci1 -> ce1, hi, he, de), Chromium, 200 keys');
     console.log();
@@ -247,6 +255,7 @@ try {
     console.log('|---|---:|---:|---|');
     console.log(`| key to every dependent field written | ${ms(m)} | ${ms(Math.max(...handled))} | median under 1 ms: ${met(m < 1)} |`);
     console.log(`| of which the page's own work (the browser's edit of the field left out) | ${ms(median(own))} | ${ms(Math.max(...own))} | |`);
+    console.log(`| the same keys in the minimal page's ci1 (no handler: the browser's part alone) | ${ms(median(plain.handled))} | ${ms(Math.max(...plain.handled))} | the floor, beside it |`);
     console.log(`| key to the next frame | ${ms(median(framed))} | ${ms(Math.max(...framed))} | |`);
     console.log();
   }
