@@ -32,13 +32,6 @@ namespace {
 constexpr UINT kEndEdit = WM_APP + 2;  // the cell's editor lost the focus
 constexpr const wchar_t* kRegistryKey = L"Software\\Ravelon\\prise-par-pli\\profil";
 
-// Dynamic annotation of the standard controls' accessible properties (as the
-// one-bend window sets them).
-constexpr GUID kClsidAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr GUID kIidAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr GUID kPropidAccName = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kPropidAccDescription = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
-
 std::u16string u16(const std::string& s) { return vcl::fromUtf8(s); }
 std::string utf8(const std::u16string& s) { return vcl::toUtf8(s); }
 const wchar_t* w(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -270,7 +263,8 @@ void ProfileWindow::build() {
         column.pszText = const_cast<wchar_t*>(w(header));
         SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
     }
-    SetWindowSubclass(list, listProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    cells_.emplace(instance_, hwnd_, kProfileCellEditor, kEndEdit, [this] { endEdit(true); });
+    cells_->attach(list);
 
     for (const auto& row : kButtonRows)
         for (Control c : row) create(c, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
@@ -690,7 +684,7 @@ void ProfileWindow::showRows() {
     HWND list = control(Control::List);
     fillListView(list, rows_.size(), view::kColumns,
                  [this](std::size_t r, std::size_t c) -> const std::string& { return rows_[r].cells[c]; });
-    row_ = std::clamp(row_, 0, std::max(0, static_cast<int>(rows_.size()) - 1));
+    cells_->clampRow(static_cast<int>(rows_.size()));
 }
 
 void ProfileWindow::setRows(std::vector<view::Row> rows, int current) {
@@ -716,7 +710,7 @@ void ProfileWindow::appendRow() {
 
 void ProfileWindow::insertRow() {
     std::vector<view::Row> rows = rows_;
-    const auto at = static_cast<std::size_t>(std::max(0, row_));
+    const auto at = static_cast<std::size_t>(std::max(0, cells_->row()));
     view::insertRow(rows, at);
     const int current = static_cast<int>(std::min(at, rows.size() - 1));
     setRows(std::move(rows), current);
@@ -725,35 +719,18 @@ void ProfileWindow::insertRow() {
 void ProfileWindow::removeRow() {
     if (rows_.empty()) return;
     std::vector<view::Row> rows = rows_;
-    const int row = std::clamp(row_, 0, static_cast<int>(rows.size()) - 1);
+    const int row = std::clamp(cells_->row(), 0, static_cast<int>(rows.size()) - 1);
     view::removeRow(rows, static_cast<std::size_t>(row));
     setRows(std::move(rows), std::min(row, static_cast<int>(rows.size()) - 1));
 }
 
-RECT ProfileWindow::cellRect(int row, int column) const {
-    RECT r{};
-    r.top = column;
-    r.left = LVIR_LABEL;
-    SendMessageW(control(Control::List), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    return r;
-}
-
 void ProfileWindow::moveTo(int row, int column) {
-    HWND list = control(Control::List);
-    if (rows_.empty()) return;
-    const RECT before = cellRect(row_, column_);
-    row_ = std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
-    column_ = std::clamp(column, 0, static_cast<int>(view::kColumns) - 1);
-    ListView_SetItemState(list, row_, LVIS_FOCUSED, LVIS_FOCUSED);
-    ListView_EnsureVisible(list, row_, FALSE);
-    InvalidateRect(list, &before, FALSE);
-    const RECT after = cellRect(row_, column_);
-    InvalidateRect(list, &after, FALSE);
+    cells_->moveTo(row, column, static_cast<int>(rows_.size()), static_cast<int>(view::kColumns));
 }
 
 void ProfileWindow::moveOn() {
     const auto count = rows_.size();
-    for (std::size_t r = static_cast<std::size_t>(row_), c = static_cast<std::size_t>(column_) + 1; r < count;
+    for (std::size_t r = static_cast<std::size_t>(cells_->row()), c = static_cast<std::size_t>(cells_->column()) + 1; r < count;
          ++r, c = 0)
         for (; c < view::kColumns; ++c)
             if (view::editable(count, r, view::Column(c))) {
@@ -768,40 +745,20 @@ void ProfileWindow::beginEdit(const std::u16string* typed) {
         appendRow();
         if (rows_.empty()) return;
     }
-    if (!view::editable(rows_.size(), static_cast<std::size_t>(row_), view::Column(column_))) return;
+    const int row = cells_->row(), column = cells_->column();
+    if (!view::editable(rows_.size(), static_cast<std::size_t>(row), view::Column(column))) return;
     endEdit(true);
-    HWND list = control(Control::List);
-    ListView_EnsureVisible(list, row_, FALSE);
-    const RECT r = cellRect(row_, column_);
-    editRow_ = row_;
-    editColumn_ = column_;
-    const std::u16string text = typed ? *typed : u16(rows_[static_cast<std::size_t>(row_)].cells[column_]);
-    editor_ = CreateWindowExW(0, L"EDIT", w(text), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, list,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProfileCellEditor)), instance_, nullptr);
-    SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (accProps_)
-        accProps_->SetHwndPropStr(editor_, OBJID_CLIENT, CHILDID_SELF, kPropidAccName,
-                                  w(u16(view::plain(view::kListHeaders[static_cast<std::size_t>(column_)]))));
-    SetFocus(editor_);
-    if (typed) {
-        SendMessageW(editor_, EM_SETSEL, text.size(), text.size());
-    } else {
-        SendMessageW(editor_, EM_SETSEL, 0, -1);
-    }
+    cells_->beginEdit(typed ? *typed : u16(rows_[static_cast<std::size_t>(row)].cells[column]), typed != nullptr, font_,
+                      accProps_, u16(view::plain(view::kListHeaders[static_cast<std::size_t>(column)])), nullptr);
 }
 
 void ProfileWindow::endEdit(bool keep) {
-    if (!editor_) return;
-    HWND editor = std::exchange(editor_, nullptr);
-    const std::u16string text = windowText(editor);
-    const bool hadFocus = GetFocus() == editor;
-    if (hadFocus) SetFocus(control(Control::List));
-    DestroyWindow(editor);
-    if (!keep || editRow_ < 0 || editRow_ >= static_cast<int>(rows_.size())) return;
-    std::string& cell = rows_[static_cast<std::size_t>(editRow_)].cells[static_cast<std::size_t>(editColumn_)];
-    if (cell == utf8(text)) return;
-    cell = utf8(text);
+    const auto edit = cells_ ? cells_->endEdit() : std::nullopt;
+    if (!edit || !keep || edit->row < 0 || edit->row >= static_cast<int>(rows_.size())) return;
+    std::string& cell = rows_[static_cast<std::size_t>(edit->row)].cells[static_cast<std::size_t>(edit->column)];
+    const std::string text = utf8(edit->text);
+    if (cell == text) return;
+    cell = text;
     showRows();
     const std::string profile = view::text(rows_);
     setText(control(Control::Text), profile);
@@ -992,7 +949,7 @@ bool ProfileWindow::preTranslate(MSG& msg) {
             newProfile();
             return true;
         }
-        if (editor_ && msg.hwnd == editor_) {
+        if (cells_->editor() && msg.hwnd == cells_->editor()) {
             if (key == VK_RETURN) {
                 endEdit(true);
                 if (ctrl) {
@@ -1031,20 +988,8 @@ bool ProfileWindow::preTranslate(MSG& msg) {
                 beginEdit(nullptr);
                 return true;
             }
-            int row = row_, column = column_;
-            switch (key) {
-            case VK_UP: --row; break;
-            case VK_DOWN: ++row; break;
-            case VK_LEFT: --column; break;
-            case VK_RIGHT: ++column; break;
-            case VK_HOME: column = 0; if (ctrl) row = 0; break;
-            case VK_END: column = int(view::kColumns) - 1; if (ctrl) row = int(rows_.size()) - 1; break;
-            default: row = -2; break;
-            }
-            if (row != -2) {
-                moveTo(row, column);
+            if (cells_->arrowKey(key, ctrl, static_cast<int>(rows_.size()), static_cast<int>(view::kColumns)))
                 return true;
-            }
         } else if (key == VK_RETURN && !ctrl) {
             // Enter moves on, as in the one-bend window (a list open takes its choice first).
             wchar_t cls[16] = {};
@@ -1100,37 +1045,6 @@ bool ProfileWindow::preTranslate(MSG& msg) {
     return IsDialogMessageW(hwnd_, &msg) != FALSE;
 }
 
-LRESULT CALLBACK ProfileWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR data) {
-    auto* self = reinterpret_cast<ProfileWindow*>(data);
-    switch (message) {
-    case WM_COMMAND:
-        // The cell's editor loses the focus: what it holds is kept, once the
-        // editor is done with the message.
-        if (LOWORD(wParam) == kProfileCellEditor && HIWORD(wParam) == EN_KILLFOCUS &&
-            reinterpret_cast<HWND>(lParam) == self->editor_)
-            PostMessageW(self->hwnd_, kEndEdit, reinterpret_cast<WPARAM>(self->editor_), 0);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        const RECT r = self->cellRect(self->row_, self->column_);
-        InvalidateRect(hwnd, &r, FALSE);
-        break;
-    }
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-    case WM_MOUSEWHEEL:
-        self->endEdit(true);
-        break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, listProc, 0);
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
 LRESULT ProfileWindow::notify(NMHDR* header) {
     HWND list = control(Control::List);
     if (header->hwndFrom == toolTip_ && header->code == TTN_GETDISPINFOW) {
@@ -1140,57 +1054,15 @@ LRESULT ProfileWindow::notify(NMHDR* header) {
         return 0;
     }
     if (header->hwndFrom != list) return 0;
-    switch (header->code) {
-    case NM_CLICK:
-    case NM_DBLCLK: {
-        const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
-        LVHITTESTINFO hit{};
-        hit.pt = activate->ptAction;
-        if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) >= 0 && hit.iItem >= 0) {
-            moveTo(hit.iItem, hit.iSubItem);
-            if (header->code == NM_DBLCLK) beginEdit(nullptr);
-        }
-        return 0;
-    }
-    case NM_CUSTOMDRAW: {
-        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
-        if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-            draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
-            return CDRF_NOTIFYSUBITEMDRAW;
-        }
-        if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
-            const auto row = static_cast<std::size_t>(draw->nmcd.dwItemSpec);
-            const auto column = static_cast<std::size_t>(draw->iSubItem);
-            const bool editable = view::editable(rows_.size(), row, view::Column(column));
-            COLORREF back = editable ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
-            COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    return cells_->notify(
+        header, static_cast<int>(rows_.size()), static_cast<int>(view::kColumns), [this] { beginEdit(nullptr); },
+        [this](std::size_t row, std::size_t column) {
+            COLORREF back = view::editable(rows_.size(), row, view::Column(column)) ? GetSysColor(COLOR_WINDOW)
+                                                                                   : GetSysColor(COLOR_BTNFACE);
             for (const auto& [r, c] : refused_)
                 if (r == row && c == column) back = kMarkTint;
-            if (static_cast<int>(row) == row_ && static_cast<int>(column) == column_) {
-                if (GetFocus() == list) {
-                    back = GetSysColor(COLOR_HIGHLIGHT);
-                    text = GetSysColor(COLOR_HIGHLIGHTTEXT);
-                } else {
-                    back = RGB(204, 224, 248);
-                }
-            }
-            draw->clrTextBk = back;
-            draw->clrText = text;
-            return CDRF_NEWFONT;
-        }
-        return CDRF_DODEFAULT;
-    }
-    case LVN_ITEMCHANGED: {
-        // Selection by the list itself (a click, the mouse) is not shown: the current cell is.
-        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if ((change->uNewState & LVIS_SELECTED) && change->iItem >= 0)
-            ListView_SetItemState(list, change->iItem, 0, LVIS_SELECTED);
-        return 0;
-    }
-    default:
-        return 0;
-    }
+            return back;
+        });
 }
 
 LRESULT CALLBACK ProfileWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1355,7 +1227,7 @@ LRESULT ProfileWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case kEndEdit:
-        if (editor_ && reinterpret_cast<HWND>(wParam) == editor_ && GetFocus() != editor_) endEdit(true);
+        if (cells_->editorLeft(wParam)) endEdit(true);
         return 0;
     case WM_CLOSE:
         // Closed, it keeps its profile for the next opening.

@@ -15,9 +15,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "celllist.hpp"
 #include "profile_form.hpp"
 #include "profile_view.hpp"
 #include "shop.hpp"
@@ -76,7 +78,6 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK drawingProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK listProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT notify(NMHDR* header);
 
@@ -108,14 +109,12 @@ private:
     void moveOn();  // Enter: the next cell that can be typed into, a new row after the last
     void beginEdit(const std::u16string* typed);
     void endEdit(bool keep);
-    RECT cellRect(int row, int column) const;
 
     HINSTANCE instance_;
     HWND owner_;
     HWND hwnd_ = nullptr;
     std::array<HWND, profileview::kControlCount> controls_{};
     std::array<HWND, profileview::kControlCount> labels_{};
-    HWND editor_ = nullptr;
     HWND toolTip_ = nullptr;
     HFONT font_ = nullptr;
     HFONT bigFont_ = nullptr;
@@ -127,8 +126,7 @@ private:
     ProfileForm form_;
     std::vector<profileview::Row> rows_;
     std::vector<std::pair<std::size_t, profileview::Column>> refused_;  // the list's cells tinted
-    int row_ = 0, column_ = 0;    // the current cell
-    int editRow_ = -1, editColumn_ = -1;
+    std::optional<CellList> cells_;  // the list's current cell and its editor
     int applying_ = 0;            // program writes: their EN_CHANGE is not the user's
     // The marks shown: profil, ep, ray, k, largeur, matiere, ve, de.
     std::array<std::u16string, 8> marks_;

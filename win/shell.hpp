@@ -1,5 +1,6 @@
 // What the windows of the Win32 program share: the program's title, the mark
-// drawn around a control, the lists' columns fitted, the clipboard.
+// drawn around a control, the lists' columns fitted, the clipboard, the
+// accessible properties' identifiers.
 #pragma once
 
 #ifndef NOMINMAX
@@ -34,5 +35,13 @@ void fitColumns(HWND list, int columns, int padding);
 
 // Text and an HTML page on the clipboard (CF_UNICODETEXT and "HTML Format").
 void copyToClipboard(HWND owner, const std::u16string& text, const std::string& html);
+
+// Dynamic annotation of the standard controls' accessible properties
+// (IAccPropServices, from oleacc): a control's name and description as a
+// screen reader says them; defined here so that no GUID library is needed.
+inline constexpr GUID kClsidAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+inline constexpr GUID kIidAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+inline constexpr GUID kPropidAccName = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+inline constexpr GUID kPropidAccDescription = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 
 }  // namespace ppp::win

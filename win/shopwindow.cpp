@@ -27,13 +27,6 @@ using shopview::Table;
 
 constexpr UINT kEndEdit = WM_APP + 3;  // the cell's editor lost the focus
 
-// Dynamic annotation of the standard controls' accessible properties (as the
-// profile window sets them).
-constexpr GUID kClsidAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr GUID kIidAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr GUID kPropidAccName = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kPropidAccDescription = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
-
 std::u16string u16(std::string_view s) { return vcl::fromUtf8(s); }
 std::string utf8(const std::u16string& s) { return vcl::toUtf8(s); }
 const wchar_t* w(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -180,6 +173,7 @@ void ShopWindow::build() {
         item.pszText = const_cast<wchar_t*>(w(words));
         SendMessageW(tab_, TCM_INSERTITEMW, indexOf(t), reinterpret_cast<LPARAM>(&item));
     }
+    cells_.emplace(instance_, hwnd_, kShopCellEditor, kEndEdit, [this] { endEdit(true); });
     for (Table t : shopview::kTables) {
         HWND list = child(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"",
                           WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
@@ -196,10 +190,11 @@ void ShopWindow::build() {
             column.pszText = const_cast<wchar_t*>(w(header));
             SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
         }
-        SetWindowSubclass(list, listProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        cells_->attach(list);
         if (t != table_) ShowWindow(list, SW_HIDE);
         lists_[indexOf(t)] = list;
     }
+    cells_->show(currentList());
     for (std::size_t b = 0; b < kButtons.size(); ++b)
         buttons_[b] = child(0, L"BUTTON", u16(kButtons[b].label), WS_TABSTOP | BS_PUSHBUTTON,
                             kShopButtons + static_cast<int>(b));
@@ -311,8 +306,7 @@ void ShopWindow::showTable(Table table) {
     table_ = table;
     SendMessageW(tab_, TCM_SETCURSEL, indexOf(table), 0);
     for (Table t : shopview::kTables) ShowWindow(lists_[indexOf(t)], t == table ? SW_SHOW : SW_HIDE);
-    row_ = 0;
-    column_ = 0;
+    cells_->show(currentList());
     if (hadFocus) SetFocus(currentList());
     InvalidateRect(currentList(), nullptr, FALSE);
 }
@@ -390,10 +384,10 @@ void ShopWindow::removeRow() {
     endEdit(true);
     const shopview::Rows& rows = tables_.rows(table_);
     if (rows.empty()) return;
-    const int row = std::clamp(row_, 0, static_cast<int>(rows.size()) - 1);
+    const int row = std::clamp(cells_->row(), 0, static_cast<int>(rows.size()) - 1);
     tables_.removeRow(table_, static_cast<std::size_t>(row));
     fill(table_);
-    moveTo(row, column_);
+    moveTo(row, cells_->column());
     check();
 }
 
@@ -435,78 +429,41 @@ void ShopWindow::exportTable() {
 // ---------------------------------------------------------------------------
 // The cells and their editor
 
-RECT ShopWindow::cellRect(int row, int column) const {
-    RECT r{};
-    r.top = column;
-    r.left = LVIR_LABEL;
-    SendMessageW(currentList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    return r;
-}
-
 void ShopWindow::moveTo(int row, int column) {
-    HWND list = currentList();
-    const int rows = static_cast<int>(tables_.rows(table_).size());
-    const int columns = static_cast<int>(shopview::columns(table_).size());
-    if (rows == 0) return;
-    const RECT before = cellRect(row_, column_);
-    row_ = std::clamp(row, 0, rows - 1);
-    column_ = std::clamp(column, 0, columns - 1);
-    ListView_SetItemState(list, row_, LVIS_FOCUSED, LVIS_FOCUSED);
-    ListView_EnsureVisible(list, row_, FALSE);
-    InvalidateRect(list, &before, FALSE);
-    const RECT after = cellRect(row_, column_);
-    InvalidateRect(list, &after, FALSE);
+    cells_->moveTo(row, column, static_cast<int>(tables_.rows(table_).size()),
+                   static_cast<int>(shopview::columns(table_).size()));
 }
 
 void ShopWindow::beginEdit(const std::u16string* typed) {
     endEdit(true);
-    const shopview::Rows& rows = tables_.rows(table_);
-    if (rows.empty()) {
+    if (tables_.rows(table_).empty()) {
         addRow();
         if (tables_.rows(table_).empty()) return;
     }
-    HWND list = currentList();
-    row_ = std::clamp(row_, 0, static_cast<int>(tables_.rows(table_).size()) - 1);
-    ListView_EnsureVisible(list, row_, FALSE);
-    const RECT r = cellRect(row_, column_);
-    editRow_ = row_;
-    editColumn_ = column_;
-    const auto& cells = tables_.rows(table_)[static_cast<std::size_t>(row_)];
-    const std::u16string text =
-        typed ? *typed : u16(static_cast<std::size_t>(column_) < cells.size() ? cells[column_] : std::string());
-    editor_ = CreateWindowExW(0, L"EDIT", w(text), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, list,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kShopCellEditor)), instance_, nullptr);
-    SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (accProps_) {
-        const shopview::ColumnWords& column = shopview::columns(table_)[static_cast<std::size_t>(column_)];
-        accProps_->SetHwndPropStr(editor_, OBJID_CLIENT, CHILDID_SELF, kPropidAccName, w(u16(column.header)));
-        accProps_->SetHwndPropStr(editor_, OBJID_CLIENT, CHILDID_SELF, kPropidAccDescription, w(u16(column.tip)));
-    }
-    SetFocus(editor_);
-    if (typed) {
-        SendMessageW(editor_, EM_SETSEL, text.size(), text.size());
-    } else {
-        SendMessageW(editor_, EM_SETSEL, 0, -1);
-    }
+    const shopview::Rows& rows = tables_.rows(table_);
+    cells_->clampRow(static_cast<int>(rows.size()));
+    const auto column = static_cast<std::size_t>(cells_->column());
+    const auto& cells = rows[static_cast<std::size_t>(cells_->row())];
+    const shopview::ColumnWords& words = shopview::columns(table_)[column];
+    const std::u16string tip = u16(words.tip);
+    cells_->beginEdit(typed ? *typed : u16(column < cells.size() ? cells[column] : std::string()), typed != nullptr,
+                      font_, accProps_, u16(words.header), &tip);
 }
 
 void ShopWindow::endEdit(bool keep) {
-    if (!editor_) return;
-    HWND editor = std::exchange(editor_, nullptr);
-    const std::string text = utf8(windowText(editor));
-    if (GetFocus() == editor) SetFocus(currentList());
-    DestroyWindow(editor);
+    const auto edit = cells_ ? cells_->endEdit() : std::nullopt;
+    if (!edit || !keep) return;
     const shopview::Rows& rows = tables_.rows(table_);
-    if (!keep || editRow_ < 0 || editRow_ >= static_cast<int>(rows.size())) return;
-    const auto& cells = rows[static_cast<std::size_t>(editRow_)];
-    if (static_cast<std::size_t>(editColumn_) < cells.size() && cells[editColumn_] == text) return;
-    tables_.set(table_, static_cast<std::size_t>(editRow_), static_cast<std::size_t>(editColumn_), text);
-    const std::u16string shown = u16(tables_.rows(table_)[static_cast<std::size_t>(editRow_)][editColumn_]);
+    if (edit->row < 0 || edit->row >= static_cast<int>(rows.size())) return;
+    const auto row = static_cast<std::size_t>(edit->row), column = static_cast<std::size_t>(edit->column);
+    const std::string text = utf8(edit->text);
+    if (column < rows[row].size() && rows[row][column] == text) return;
+    tables_.set(table_, row, column, text);
+    const std::u16string shown = u16(tables_.rows(table_)[row][column]);
     LVITEMW item{};
-    item.iSubItem = editColumn_;
+    item.iSubItem = edit->column;
     item.pszText = const_cast<wchar_t*>(w(shown));
-    SendMessageW(currentList(), LVM_SETITEMTEXTW, editRow_, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(currentList(), LVM_SETITEMTEXTW, edit->row, reinterpret_cast<LPARAM>(&item));
     sizeColumns(table_);
     check();
 }
@@ -650,10 +607,10 @@ bool ShopWindow::preTranslate(MSG& msg) {
             showTable(Table((static_cast<int>(indexOf(table_)) + (shift ? count - 1 : 1)) % count));
             return true;
         }
-        if (editor_ && msg.hwnd == editor_) {
+        if (cells_->editor() && msg.hwnd == cells_->editor()) {
             if (key == VK_RETURN) {
                 endEdit(true);
-                moveTo(row_ + 1, column_);
+                moveTo(cells_->row() + 1, cells_->column());
                 return true;
             }
             if (key == VK_ESCAPE) {
@@ -680,20 +637,9 @@ bool ShopWindow::preTranslate(MSG& msg) {
                 removeRow();
                 return true;
             }
-            int row = row_, column = column_;
-            switch (key) {
-            case VK_UP: --row; break;
-            case VK_DOWN: ++row; break;
-            case VK_LEFT: --column; break;
-            case VK_RIGHT: ++column; break;
-            case VK_HOME: column = 0; if (ctrl) row = 0; break;
-            case VK_END: column = 99; if (ctrl) row = 1 << 20; break;
-            default: row = -2; break;
-            }
-            if (row != -2) {
-                moveTo(row, column);
+            if (cells_->arrowKey(key, ctrl, static_cast<int>(tables_.rows(table_).size()),
+                                 static_cast<int>(shopview::columns(table_).size())))
                 return true;
-            }
         }
     }
     if (msg.message == WM_SYSCHAR && alt) {
@@ -720,37 +666,6 @@ bool ShopWindow::preTranslate(MSG& msg) {
     return IsDialogMessageW(hwnd_, &msg) != FALSE;
 }
 
-LRESULT CALLBACK ShopWindow::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR data) {
-    auto* self = reinterpret_cast<ShopWindow*>(data);
-    switch (message) {
-    case WM_COMMAND:
-        // The cell's editor loses the focus: what it holds is kept, once the
-        // editor is done with the message.
-        if (LOWORD(wParam) == kShopCellEditor && HIWORD(wParam) == EN_KILLFOCUS &&
-            reinterpret_cast<HWND>(lParam) == self->editor_)
-            PostMessageW(self->hwnd_, kEndEdit, reinterpret_cast<WPARAM>(self->editor_), 0);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        const RECT r = self->cellRect(self->row_, self->column_);
-        InvalidateRect(hwnd, &r, FALSE);
-        break;
-    }
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-    case WM_MOUSEWHEEL:
-        self->endEdit(true);
-        break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, listProc, 0);
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
 LRESULT ShopWindow::notify(NMHDR* header) {
     if (header->hwndFrom == tab_ && header->code == TCN_SELCHANGE) {
         const auto chosen = SendMessageW(tab_, TCM_GETCURSEL, 0, 0);
@@ -759,53 +674,12 @@ LRESULT ShopWindow::notify(NMHDR* header) {
     }
     HWND list = currentList();
     if (header->hwndFrom != list) return 0;
-    switch (header->code) {
-    case NM_CLICK:
-    case NM_DBLCLK: {
-        const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
-        LVHITTESTINFO hit{};
-        hit.pt = activate->ptAction;
-        if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) >= 0 && hit.iItem >= 0) {
-            moveTo(hit.iItem, hit.iSubItem);
-            if (header->code == NM_DBLCLK) beginEdit(nullptr);
-        }
-        return 0;
-    }
-    case NM_CUSTOMDRAW: {
-        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
-        if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-            draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
-            return CDRF_NOTIFYSUBITEMDRAW;
-        }
-        if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
-            const auto row = static_cast<std::size_t>(draw->nmcd.dwItemSpec);
-            COLORREF back = GetSysColor(COLOR_WINDOW);
-            COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-            if (refused_ && refusedTable_ == table_ && refusedRow_ == row) back = kMarkTint;
-            if (static_cast<int>(row) == row_ && draw->iSubItem == column_) {
-                if (GetFocus() == list) {
-                    back = GetSysColor(COLOR_HIGHLIGHT);
-                    text = GetSysColor(COLOR_HIGHLIGHTTEXT);
-                } else {
-                    back = RGB(204, 224, 248);
-                }
-            }
-            draw->clrTextBk = back;
-            draw->clrText = text;
-            return CDRF_NEWFONT;
-        }
-        return CDRF_DODEFAULT;
-    }
-    case LVN_ITEMCHANGED: {
-        const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-        if ((change->uNewState & LVIS_SELECTED) && change->iItem >= 0)
-            ListView_SetItemState(list, change->iItem, 0, LVIS_SELECTED);
-        return 0;
-    }
-    default:
-        return 0;
-    }
+    return cells_->notify(
+        header, static_cast<int>(tables_.rows(table_).size()), static_cast<int>(shopview::columns(table_).size()),
+        [this] { beginEdit(nullptr); },
+        [this](std::size_t row, std::size_t) {
+            return refused_ && refusedTable_ == table_ && refusedRow_ == row ? kMarkTint : GetSysColor(COLOR_WINDOW);
+        });
 }
 
 LRESULT CALLBACK ShopWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -845,7 +719,7 @@ LRESULT ShopWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
         return notify(reinterpret_cast<NMHDR*>(lParam));
     case kEndEdit:
-        if (editor_ && reinterpret_cast<HWND>(wParam) == editor_ && GetFocus() != editor_) endEdit(true);
+        if (cells_->editorLeft(wParam)) endEdit(true);
         return 0;
     case WM_CLOSE:
         // Closed, it keeps its tables for the next opening.

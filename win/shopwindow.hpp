@@ -21,9 +21,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "celllist.hpp"
 #include "shop.hpp"
 #include "shop_view.hpp"
 
@@ -75,11 +77,10 @@ public:
     void moveTo(int row, int column);
     void beginEdit(const std::u16string* typed = nullptr);
     void endEdit(bool keep);
-    HWND editor() const { return editor_; }
+    HWND editor() const { return cells_ ? cells_->editor() : nullptr; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK listProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static INT_PTR CALLBACK measureProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT notify(NMHDR* header);
@@ -92,7 +93,6 @@ private:
     void setStatus(const std::u16string& text);
     void measureChanged();
     void storeMeasure();
-    RECT cellRect(int row, int column) const;
     HWND currentList() const { return list(table_); }
 
     HINSTANCE instance_;
@@ -104,7 +104,6 @@ private:
     HWND status_ = nullptr;
     HWND toolTip_ = nullptr;
     std::vector<std::u16string> tips_;  // the columns' tooltips, as they are shown
-    HWND editor_ = nullptr;
     HWND measure_ = nullptr;
     HFONT font_ = nullptr;
     IAccPropServices* accProps_ = nullptr;
@@ -114,8 +113,7 @@ private:
     std::string folder_;
     Keep keep_;
     shopview::Table table_ = shopview::Table::Materials;
-    int row_ = 0, column_ = 0;  // the current cell of the table shown
-    int editRow_ = -1, editColumn_ = -1;
+    std::optional<CellList> cells_;  // the current cell of the table shown, and its editor
     // The row a refusal names, tinted: its table and row, or none.
     bool refused_ = false;
     shopview::Table refusedTable_ = shopview::Table::Materials;

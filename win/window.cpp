@@ -22,6 +22,7 @@
 #include "profile_view.hpp"
 #include "profilewindow.hpp"
 #include "sheet.hpp"
+#include "shell.hpp"
 
 namespace ppp::win {
 
@@ -30,13 +31,6 @@ namespace {
 constexpr UINT kPostedMessage = WM_APP + 1;  // runs the form's posted messages
 constexpr const wchar_t* kPanelClass = L"TPanel";
 constexpr const wchar_t* kCaption = L"Ravelon utilitaires -Calcul de prise par pli ";
-
-// Dynamic annotation of the standard controls' accessible properties
-// (oleacc.h names them; defined here so that no GUID library is needed).
-constexpr GUID kClsidAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr GUID kIidAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr GUID kPropidAccName = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kPropidAccDescription = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 
 // The form's colour: the button face of the classic scheme the picture is
 // drawn for, whatever the system's scheme.
