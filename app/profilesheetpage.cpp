@@ -171,33 +171,18 @@ bool printProfileSheetPage(QPagedPaintDevice& device, const ProfileForm& form, c
 
 void paintBendingSheetPage(QPainter& p, const QRectF& page, double pointSize, const ProfileForm& form,
                            const QDate& date, const SheetHeader& header) {
-    p.save();
-    p.translate(page.topLeft());
-    p.scale(pointSize, pointSize);
-    const double width = page.width() / pointSize;
-    const double height = page.height() / pointSize;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    const BendingSheet sheet =
-        bendingSheet(form, header.reference.toStdString(), header.material.toStdString());
-    const page::Page laidOut = page::bendingSheetPage(
-        sheet, width, page::frenchDate(date.year(), date.month(), date.day()), pageMeasure());
-    double left = 0;
-    const double shrink = page::fitPage(laidOut, width, height, left);
-    p.translate(left, 0);
-    p.scale(shrink, shrink);
-    paintPageItems(p, laidOut);
-    p.restore();
+    const BendingSheet sheet = bendingSheet(form, header.reference.toStdString(), header.material.toStdString());
+    paintLaidOutPage(p, page, pointSize, [&](double width) {
+        return page::bendingSheetPage(sheet, width, page::frenchDate(date.year(), date.month(), date.day()),
+                                      pageMeasure());
+    });
 }
 
 bool printBendingSheetPage(QPagedPaintDevice& device, const ProfileForm& form, const QDate& date,
                            const SheetHeader& header) {
-    QPainter p;
-    if (!p.begin(&device)) return false;
-    const double dpi = device.logicalDpiY();
-    const QRect area = device.pageLayout().paintRectPixels(int(dpi));
-    paintBendingSheetPage(p, QRectF(QPointF(0, 0), QSizeF(area.size())), dpi / 72.0, form, date, header);
-    return p.end();
+    return printPage(device, [&](QPainter& p, const QRectF& page, double pointSize) {
+        paintBendingSheetPage(p, page, pointSize, form, date, header);
+    });
 }
 
 }  // namespace ppp::ui

@@ -111,8 +111,8 @@ QString frenchDate(const QDate& date) {
     return QLocale(QLocale::French, QLocale::France).toString(date, QStringLiteral("d MMMM yyyy"));
 }
 
-void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TForm1& form, const QDate& date,
-                    const SheetHeader& header) {
+void paintLaidOutPage(QPainter& p, const QRectF& page, double pointSize,
+                      const std::function<page::Page(double width)>& layout) {
     p.save();
     p.translate(page.topLeft());
     p.scale(pointSize, pointSize);
@@ -120,11 +120,7 @@ void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TFo
     const double height = page.height() / pointSize;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    // The page laid out as every front end lays it out, texts measured in its font.
-    const page::Page laidOut =
-        page::sheetPage(form, width, page::frenchDate(date.year(), date.month(), date.day()),
-                        {u(header.reference), u(header.material), u(header.quantity)}, pageMeasure());
-    // A page too short for the sheet (landscape) gets it smaller, centred.
+    const page::Page laidOut = layout(width);
     double left = 0;
     const double shrink = page::fitPage(laidOut, width, height, left);
     p.translate(left, 0);
@@ -133,13 +129,28 @@ void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TFo
     p.restore();
 }
 
-bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& date, const SheetHeader& header) {
+bool printPage(QPagedPaintDevice& device, const std::function<void(QPainter&, const QRectF&, double)>& paint) {
     QPainter p;
     if (!p.begin(&device)) return false;
     const double dpi = device.logicalDpiY();
     const QRect area = device.pageLayout().paintRectPixels(int(dpi));
-    paintSheetPage(p, QRectF(QPointF(0, 0), QSizeF(area.size())), dpi / 72.0, form, date, header);
+    paint(p, QRectF(QPointF(0, 0), QSizeF(area.size())), dpi / 72.0);
     return p.end();
+}
+
+void paintSheetPage(QPainter& p, const QRectF& page, double pointSize, const TForm1& form, const QDate& date,
+                    const SheetHeader& header) {
+    // The page laid out as every front end lays it out, texts measured in its font.
+    paintLaidOutPage(p, page, pointSize, [&](double width) {
+        return page::sheetPage(form, width, page::frenchDate(date.year(), date.month(), date.day()),
+                               {u(header.reference), u(header.material), u(header.quantity)}, pageMeasure());
+    });
+}
+
+bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& date, const SheetHeader& header) {
+    return printPage(device, [&](QPainter& p, const QRectF& page, double pointSize) {
+        paintSheetPage(p, page, pointSize, form, date, header);
+    });
 }
 
 }  // namespace ppp::ui

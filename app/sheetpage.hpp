@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 #include "Ppp.hpp"
 #include "sheetlayout.hpp"
 
@@ -42,6 +44,14 @@ bool printSheetPage(QPagedPaintDevice& device, const TForm1& form, const QDate& 
 // painter's units (points): the one-bend sheet's and the bending sheet's
 // texts, frames, rules and drawings alike.
 void paintPageItems(QPainter& p, const page::Page& laidOut);
+// The page `layout` lays out for a width in points painted into `page`, in
+// the painter's units (`pointSize` of them a point); a page too short for it
+// (landscape) gets it smaller, centred.
+void paintLaidOutPage(QPainter& p, const QRectF& page, double pointSize,
+                      const std::function<page::Page(double width)>& layout);
+// `paint(painter, page, pointSize)` on a printer or into a PDF writer, inside
+// its margins; false when the device cannot be painted on.
+bool printPage(QPagedPaintDevice& device, const std::function<void(QPainter&, const QRectF&, double)>& paint);
 // The width of a text in the page's font, for laying a page out.
 page::Measure pageMeasure();
 

@@ -15,17 +15,7 @@
   const SW = P.shopWords;
   const shop = Module.shop;
 
-  const el = (tag, attrs = {}, ...children) => {
-    const e = document.createElement(tag);
-    for (const [k, v] of Object.entries(attrs)) {
-      if (v === undefined || v === false) continue;
-      if (k === 'text') e.textContent = v;
-      else if (k === 'className') e.className = v;
-      else e.setAttribute(k, v === true ? '' : v);
-    }
-    e.append(...children);
-    return e;
-  };
+  const el = P.el;  // an element with its attributes and children, as the profile view makes them
   const button = (id, text, attrs = {}) => el('button', { type: 'button', id, text, ...attrs });
 
   // -------------------------------------------------------------------------

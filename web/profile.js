@@ -679,6 +679,6 @@
   saving = 0;
   changed = false;
   root.dataset.ready = 'true';
-  window.pppProfile = { show, profile, refresh, useShop, shopWords: SW, shopStore: SHOP_STORE,
+  window.pppProfile = { show, profile, refresh, useShop, el, shopWords: SW, shopStore: SHOP_STORE,
     shopStatus: () => shopStatus, state: () => state, words: W };
 })();
