@@ -21,7 +21,8 @@ std::u16string windowText(HWND hwnd) {
 }  // namespace
 
 CellList::CellList(HINSTANCE instance, HWND owner, int editorId, UINT endEditMessage, std::function<void()> keep)
-    : instance_(instance), owner_(owner), editorId_(editorId), endEditMessage_(endEditMessage), keep_(std::move(keep)) {}
+    : instance_(instance), owner_(owner), editorId_(editorId), endEditMessage_(endEditMessage),
+      keep_(std::move(keep)) {}
 
 void CellList::attach(HWND list) {
     SetWindowSubclass(list, listProc, 0, reinterpret_cast<DWORD_PTR>(this));

@@ -730,8 +730,8 @@ void ProfileWindow::moveTo(int row, int column) {
 
 void ProfileWindow::moveOn() {
     const auto count = rows_.size();
-    for (std::size_t r = static_cast<std::size_t>(cells_->row()), c = static_cast<std::size_t>(cells_->column()) + 1; r < count;
-         ++r, c = 0)
+    const auto row = static_cast<std::size_t>(cells_->row()), column = static_cast<std::size_t>(cells_->column());
+    for (std::size_t r = row, c = column + 1; r < count; ++r, c = 0)
         for (; c < view::kColumns; ++c)
             if (view::editable(count, r, view::Column(c))) {
                 moveTo(static_cast<int>(r), static_cast<int>(c));
