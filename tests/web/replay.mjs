@@ -169,21 +169,7 @@ async function profileShow(page) {
     const $ = (n) => document.getElementById(n === 'profil' ? n : 'p-' + n);
     const texts = Object.fromEntries(['profil', 'ep', 'ray', 'k', 'fibre', 'cotes', 'largeur'].map((n) => [n, $(n).value]));
     const rows = [...$('resultats').tBodies[0].rows].map((tr) => [...tr.cells].map((c) => c.textContent));
-    const marks = ['profil', 'ep', 'ray', 'k', 'largeur', 'de'].map((name) => {
-      const target = $(name);
-      const badge = target.parentElement.querySelector('.p-badge');
-      const reason = document.querySelector(`#vue-profil .p-reason[data-for="${name}"]`);
-      const framed = getComputedStyle(target).outlineColor === 'rgb(200, 0, 0)'
-        && getComputedStyle(target).outlineStyle !== 'none';
-      const badged = getComputedStyle(badge).display !== 'none';
-      const written = getComputedStyle(reason).display !== 'none' ? reason.textContent : '';
-      if (!framed && !badged && !written) return null;
-      const described = target.getAttribute('aria-description') || '';
-      if (!framed || !badged || !written || !described.startsWith(written) || !target.title.startsWith(written))
-        return `shown in part: frame ${framed}, badge ${badged}, reason ${written}, description ${described}`;
-      return `mark ${name} [${written}]`;
-    });
-    return { texts, de: $('de').textContent, rows, marks };
+    return { texts, de: $('de').textContent, rows };
   });
   const t = s.texts;
   let out = `profil [${t.profil}]\nep [${t.ep}]\nray [${t.ray}]\nfibre ${t.fibre}\nk [${t.k}]\ncotes ${t.cotes}\n`;
@@ -194,7 +180,7 @@ async function profileShow(page) {
   const flanges = s.rows.filter((r) => r[5] !== '');
   bends.forEach((r, i) => { out += `pli ${i + 1} v [${r[1]}] arc [${r[2]}] ligne [${r[3]}] [${r[4]}]\n`; });
   flanges.forEach((r, i) => { out += `aile ${i + 1} droite [${r[5]}]\n`; });
-  const marks = s.marks.filter((m) => m !== null);
+  const marks = (await viewMarks(page, ['profil', 'ep', 'ray', 'k', 'largeur', 'de'])).filter((m) => m !== null);
   return out + (marks.length ? marks.join('\n') + '\n' : 'no marks\n');
 }
 
